@@ -1,0 +1,35 @@
+# Linux links the installed libraries. The Windows build compiles Debian's sources of the same
+# libraries into the DLL, so that it imports nothing but Windows' own DLLs.
+
+find_package(Threads REQUIRED)
+
+# Unpacks a Debian source package, once, and sets <package>_SOURCE to its directory.
+function(korvu_fetch_source package)
+  set(directory ${KORVU_SOURCE_DEPS}/${package})
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-source ${package} ${directory}
+    COMMAND_ERROR_IS_FATAL ANY)
+  set(${package}_SOURCE ${directory} PARENT_SCOPE)
+endfunction()
+
+if(WIN32)
+  korvu_fetch_source(tinyxml)
+  add_library(tinyxml STATIC
+    ${tinyxml_SOURCE}/tinyxml.cpp
+    ${tinyxml_SOURCE}/tinyxmlerror.cpp
+    ${tinyxml_SOURCE}/tinyxmlparser.cpp)
+  target_include_directories(tinyxml SYSTEM PUBLIC ${tinyxml_SOURCE})
+  add_library(PkgConfig::TinyXML ALIAS tinyxml)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TinyXML REQUIRED IMPORTED_TARGET tinyxml)
+endif()
+
+if(KORVU_BUILD_TESTS)
+  if(WIN32)
+    set(BUILD_GMOCK OFF)
+    set(INSTALL_GTEST OFF)
+    add_subdirectory(/usr/src/googletest googletest EXCLUDE_FROM_ALL SYSTEM)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endif()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/protocol/ByteQueue.h"
+
+namespace korvu {
+
+/// Cuts the server's byte stream into frames: two unused bytes, a 32-bit little-endian length and
+/// that many bytes of payload.
+class FrameReader {
+ public:
+  void append(std::string_view bytes) { queue_.append(bytes); }
+
+  /// The payload of the next whole frame, valid until the next append().
+  std::optional<std::string_view> next();
+
+  /// Why the stream cannot be followed any further; null while it can.
+  const char* error() const { return error_; }
+
+ private:
+  ByteQueue queue_;
+  const char* error_ = nullptr;
+};
+
+}  // namespace korvu

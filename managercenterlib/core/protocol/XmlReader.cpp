@@ -1,0 +1,81 @@
+#include "core/protocol/XmlReader.h"
+
+#include <tinyxml.h>
+
+#include "core/protocol/ZTBaseMgr.h"
+
+namespace korvu {
+
+std::string_view XmlReader::name() const {
+  return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
+}
+
+const char* XmlReader::attribute(const char* name) const {
+  return element_ ? element_->Attribute(name) : nullptr;
+}
+
+bool XmlReader::read(const char* name, std::span<char> field) const {
+  const char* text = attribute(name);
+  if (text) storeText(field, text);
+  return text != nullptr;
+}
+
+bool XmlReader::read(const char* name, std::string& field) const {
+  const char* text = attribute(name);
+  if (text) field = text;
+  return text != nullptr;
+}
+
+bool XmlReader::readInt64(const char* name, std::int64_t& field) const {
+  const char* text = attribute(name);
+  if (text) field = parseInt64(text);
+  return text != nullptr;
+}
+
+bool XmlReader::readFlag(const char* name, std::uint8_t& field) const {
+  const char* text = attribute(name);
+  if (text) field = parseInt(text) != 0;
+  return text != nullptr;
+}
+
+bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
+  const char* text = attribute(name);
+  if (text) field = ZTBaseMgr::parseStatus(text);
+  return text != nullptr;
+}
+
+XmlReader XmlReader::child(const char* name) const {
+  if (!element_) return XmlReader();
+  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement());
+}
+
+XmlElements XmlReader::children(const char* name) const { return {child(name), name}; }
+
+XmlElements XmlReader::andFollowing() const { return {*this, nullptr}; }
+
+XmlElements::Iterator& XmlElements::Iterator::operator++() {
+  element = name ? element->NextSiblingElement(name) : element->NextSiblingElement();
+  return *this;
+}
+
+std::size_t XmlElements::size() const {
+  std::size_t count = 0;
+  for (Iterator next = begin(); next != end(); ++next) ++count;
+  return count;
+}
+
+std::vector<std::int32_t> XmlElements::numbers(const char* attribute) const {
+  std::vector<std::int32_t> values;
+  for (const XmlReader element : *this) element.read(attribute, values.emplace_back());
+  return values;
+}
+
+std::vector<std::int32_t> XmlElements::presentNumbers(const char* attribute) const {
+  std::vector<std::int32_t> values;
+  for (const XmlReader element : *this) {
+    if (std::int32_t value = 0; element.read(attribute, value)) values.push_back(value);
+  }
+  return values;
+}
+
+}  // namespace korvu

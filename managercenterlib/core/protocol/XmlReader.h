@@ -1,0 +1,91 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/support/Text.h"
+
+class TiXmlElement;
+
+namespace korvu {
+
+class XmlElements;
+
+/// One element of a received body, or none. The rules for numbers and texts live here.
+///
+/// Every read leaves its field alone, and returns false, when the attribute or the element itself
+/// is absent.
+class XmlReader {
+ public:
+  explicit XmlReader(const TiXmlElement* element = nullptr) : element_(element) {}
+
+  explicit operator bool() const { return element_ != nullptr; }
+  std::string_view name() const;
+
+  /// Null when absent.
+  const char* attribute(const char* name) const;
+
+  /// A signed 32-bit decimal. A narrower field keeps its low bits; a wider one keeps its sign.
+  template <std::integral T>
+  bool read(const char* name, T& field) const {
+    const char* text = attribute(name);
+    if (text) field = static_cast<T>(parseInt(text));
+    return text != nullptr;
+  }
+
+  /// A text, cut to what the field holds beside its terminator.
+  bool read(const char* name, std::span<char> field) const;
+  bool read(const char* name, std::string& field) const;
+
+  bool readInt64(const char* name, std::int64_t& field) const;
+  /// 1 for any number but 0.
+  bool readFlag(const char* name, std::uint8_t& field) const;
+  /// One of the status bits, else 0.
+  bool readStatus(const char* name, std::int32_t& field) const;
+
+  /// The first child element with that name, or with any name.
+  XmlReader child(const char* name = nullptr) const;
+  /// The child elements with that name, or all of them.
+  XmlElements children(const char* name = nullptr) const;
+  /// This element and all that follow it, whatever their names.
+  XmlElements andFollowing() const;
+
+ private:
+  friend class XmlElements;
+
+  const TiXmlElement* element_;
+};
+
+/// Sibling elements in document order. Comments and text between them are skipped.
+class XmlElements {
+ public:
+  struct Iterator {
+    XmlReader operator*() const { return XmlReader(element); }
+    Iterator& operator++();
+    bool operator==(const Iterator& other) const { return element == other.element; }
+
+    const TiXmlElement* element;
+    const char* name;
+  };
+
+  /// From `first` on, those called `name`; all of them for a null name.
+  XmlElements(XmlReader first, const char* name) : first_{first.element_, name} {}
+
+  Iterator begin() const { return first_; }
+  Iterator end() const { return {}; }
+  std::size_t size() const;
+
+  /// One attribute of every element as a number; 0 where it is absent.
+  std::vector<std::int32_t> numbers(const char* attribute) const;
+  /// The same, leaving out the elements that lack the attribute.
+  std::vector<std::int32_t> presentNumbers(const char* attribute) const;
+
+ private:
+  Iterator first_;
+};
+
+}  // namespace korvu

@@ -1,0 +1,68 @@
+#include "core/protocol/ZTMsgCheck.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/protocol/Grammar.h"
+#include "core/protocol/MessageBody.h"
+
+namespace korvu {
+namespace {
+
+// In the order of MessageKind.
+constexpr std::string_view kRootNames[] = {"BroadcastList",
+                                           "Broadcast",
+                                           "CapList",
+                                           "Cap",
+                                           "FireList",
+                                           "Fire",
+                                           "MicList",
+                                           "Mic",
+                                           "TaskList",
+                                           "Task",
+                                           "AmpTaskList",
+                                           "AmpTask",
+                                           "PowerTaskList",
+                                           "PowerTask",
+                                           "BroadcastRegions",
+                                           "Region",
+                                           "SchemeList",
+                                           "Scheme",
+                                           "AmpSchemeList",
+                                           "AmpScheme",
+                                           "PowerSchemeList",
+                                           "PowerScheme",
+                                           "SwitchPowerList",
+                                           "SwitchPower",
+                                           "TerminalList",
+                                           "UserList",
+                                           "User",
+                                           "DeletePlayTask",
+                                           "DeleteAmpTask",
+                                           "DeletePowerTask",
+                                           "LevelList",
+                                           "Level",
+                                           "Login",
+                                           "ServiceLogList",
+                                           "Server",
+                                           "ServerList",
+                                           "MapsItemList",
+                                           "MapsItem"};
+static_assert(std::size(kRootNames) == static_cast<std::size_t>(MessageKind::None));
+
+}  // namespace
+
+MessageKind ZTMsgCheck::checkMessageKind(const MessageBody& body) {
+  // Of several top-level elements, the one that comes first in the table decides.
+  const std::string_view* best = std::end(kRootNames);
+  for (const XmlReader element : body.elements()) {
+    best = std::find(std::begin(kRootNames), best, element.name());
+  }
+  return static_cast<MessageKind>(best - std::begin(kRootNames));
+}
+
+std::string_view ZTMsgCheck::extractXml(std::string_view text) {
+  return text.substr(std::min(text.find(grammar::kXmlDeclaration), text.size()));
+}
+
+}  // namespace korvu

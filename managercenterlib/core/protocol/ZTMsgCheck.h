@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string_view>
+
+namespace korvu {
+
+class MessageBody;
+
+/// A body's root element. The enumerators carry the element names.
+enum class MessageKind {
+  BroadcastList,
+  Broadcast,
+  CapList,
+  Cap,
+  FireList,
+  Fire,
+  MicList,
+  Mic,
+  TaskList,
+  Task,
+  AmpTaskList,
+  AmpTask,
+  PowerTaskList,
+  PowerTask,
+  BroadcastRegions,
+  Region,
+  SchemeList,
+  Scheme,
+  AmpSchemeList,
+  AmpScheme,
+  PowerSchemeList,
+  PowerScheme,
+  SwitchPowerList,
+  SwitchPower,
+  TerminalList,
+  UserList,
+  User,
+  DeletePlayTask,
+  DeleteAmpTask,
+  DeletePowerTask,
+  LevelList,
+  Level,
+  Login,
+  ServiceLogList,
+  Server,
+  ServerList,
+  MapsItemList,
+  MapsItem,
+  None,
+};
+
+class ZTMsgCheck {
+ public:
+  /// Managers ask MessageBody::kind(), which remembers this.
+  static MessageKind checkMessageKind(const MessageBody& body);
+
+  /// The text from the XML declaration on; empty when there is none.
+  static std::string_view extractXml(std::string_view text);
+};
+
+}  // namespace korvu

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvu {
+
+/// At most `maxBytes` of `text`, without a UTF-8 character cut in two.
+std::string_view cutText(std::string_view text, std::size_t maxBytes);
+
+/// Stores as much of `text` as fits in `field`, and zeroes the rest, terminator included.
+void storeText(std::span<char> field, std::string_view text);
+
+/// The text in a host's fixed field, which may lack its terminator.
+std::string_view fieldText(std::span<const char> field);
+
+bool hasLineBreak(std::string_view text);
+
+/// The number at the start of `text`, after any white space; 0 when there is none. One that does
+/// not fit keeps its low bits.
+std::int64_t parseInt64(std::string_view text);
+inline std::int32_t parseInt(std::string_view text) {
+  return static_cast<std::int32_t>(parseInt64(text));
+}
+
+/// The ids as signed decimals with commas between them.
+template <class Id>
+std::string joinIds(std::span<const Id> ids) {
+  std::string text;
+  for (const Id id : ids) {
+    if (!text.empty()) text += ',';
+    text += std::to_string(static_cast<std::int32_t>(id));
+  }
+  return text;
+}
+
+/// Converts between the codes "utf-8" and "gbk". 0 with a terminated result; -1, with `out`
+/// untouched, for invalid input or too small a buffer.
+int convertText(const char* fromCode, const char* toCode, const char* in, int inLength, char* out,
+                int outLength);
+
+char hexDigit(int value);
+int hexValue(int ch);
+std::string bytesToHexText(const unsigned char* data, std::size_t len);
+/// Returns the number of bytes written: one for each blank-separated token.
+int hexTextToBytes(const std::string& text, char* out);
+
+/// The first index from `index` on, and below `bound`, at which "le" stands; else `bound`.
+std::size_t advanceToLetterPairLe(std::string_view buffer, std::size_t index, std::size_t bound);
+
+}  // namespace korvu

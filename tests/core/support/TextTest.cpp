@@ -1,0 +1,55 @@
+#include "core/support/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace korvu {
+namespace {
+
+TEST(Text, IsCutAtACharacterBoundary) {
+  const struct {
+    std::string_view text;
+    std::size_t room;
+    std::string_view kept;
+  } cases[] = {
+      {"abcdef", 3, "abc"}, {"a大厅", 7, "a大厅"},
+      {"a大厅", 6, "a大"},  {"a大厅", 5, "a大"},
+      {"a大厅", 4, "a大"},  {"aé", 2, "a"},
+      {"😀", 3, ""},         {"\x80\x80\x80", 2, "\x80\x80"},
+  };
+  for (const auto& [text, room, kept] : cases) EXPECT_EQ(cutText(text, room), kept) << room;
+}
+
+TEST(Text, AFieldIsReadNoFurtherThanItsWidth) {
+  const char full[4] = {'a', 'b', 'c', 'd'};
+  const char cutInACharacter[4] = {'a', 'b', '\xe5', '\xa4'};
+  EXPECT_EQ(fieldText(full), "abcd");
+  EXPECT_EQ(fieldText(cutInACharacter), "ab");
+}
+
+TEST(Text, NumbersAreReadLenientlyAndKeepTheirLowBits) {
+  const struct {
+    std::string_view text;
+    std::int32_t value;
+  } cases[] = {
+      {"12abc", 12}, {" \t+7", 7},      {"-5", -5},         {"x1", 0},
+      {"", 0},       {"4294967297", 1}, {"4294967295", -1}, {"36893488147419103235", 3},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(parseInt(text), value) << text;
+}
+
+TEST(Text, HexadecimalGoesBothWays) {
+  const unsigned char bytes[] = {0x0a, 0xff};
+  EXPECT_EQ(bytesToHexText(bytes, 2), "0A FF");
+  EXPECT_EQ(bytesToHexText(bytes, 0), "");
+  char out[4] = {};
+  EXPECT_EQ(hexTextToBytes("0a fF 7 ", out), 3);
+  EXPECT_STREQ(out, "\x0a\xff\x70");
+}
+
+TEST(Text, TheLetterPairIsFoundOnlyBelowTheBound) {
+  EXPECT_EQ(advanceToLetterPairLe("le file", 1, 7), 5u);
+  EXPECT_EQ(advanceToLetterPairLe("le file", 1, 4), 4u);
+}
+
+}  // namespace
+}  // namespace korvu
