@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev googletest
-TEST_PACKAGES :=
+TEST_PACKAGES := ffmpeg lame
 WINE_PACKAGES := wine wine64
 
 SOURCES = $(shell find $(wildcard bench examples fuzz include managercenterlib tests) \

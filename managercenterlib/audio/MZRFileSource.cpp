@@ -1,0 +1,89 @@
+#include "audio/MZRFileSource.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "core/support/Diagnostic.h"
+
+namespace korvu {
+namespace {
+
+constexpr std::int32_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMaxHeadroom = kMaxInt32 - MpegHeader::kMaxFrameSize;
+
+std::int64_t wholeMicroseconds(MpegTime time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+}
+
+}  // namespace
+
+std::int32_t MZRFileSource::open(const char* path, std::int32_t headroom, char*** bufferRef,
+                                 std::int32_t** lengthRef) {
+  close();
+  if (!path || headroom < 0 || headroom > kMaxHeadroom) return -1;
+  try {
+    storage_.resize(headroom + MpegHeader::kMaxFrameSize);
+    buffer_ = storage_.data();
+    reader_.emplace(path);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (!reader_->start()) {
+    if (reader_->isOpen()) printText("LoadMP3Info failed\n");
+    close();
+    return -1;
+  }
+  cursor_ = *reader_->start();
+  headroom_ = headroom;
+  *bufferRef = &buffer_;
+  *lengthRef = &length_;
+  return 0;
+}
+
+std::int32_t MZRFileSource::readFrame() {
+  length_ = 0;
+  const auto frame = reader_ ? reader_->read(cursor_) : std::nullopt;
+  if (!frame) return kEndOfSource;
+  std::copy(frame->bytes.begin(), frame->bytes.end(), buffer_ + headroom_);
+  length_ = headroom_ + static_cast<std::int32_t>(frame->bytes.size());
+
+  const std::int64_t before = wholeMicroseconds(elapsed_);
+  elapsed_ += frame->duration;
+  return static_cast<std::int32_t>(wholeMicroseconds(elapsed_) - before);
+}
+
+bool MZRFileSource::seek(std::int32_t seconds) {
+  if (!reader_) return false;
+  const MpegTime target = std::chrono::seconds(std::max(seconds, 0));
+  Mp3Reader::Cursor cursor = *reader_->start();
+  for (MpegTime time{}; time < target;) {
+    Mp3Reader::Cursor next = cursor;
+    const auto frame = reader_->read(next);
+    if (!frame) return false;
+    time += frame->duration;
+    if (time <= target) cursor = next;
+  }
+  cursor_ = cursor;
+  elapsed_ = target;
+  return true;
+}
+
+bool MZRFileSource::close() {
+  const bool wasOpen = reader_.has_value();
+  reader_.reset();
+  elapsed_ = {};
+  length_ = 0;
+  return wasOpen;
+}
+
+std::int32_t MZRFileSource::getDataSize() {
+  if (!reader_) return 0;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(reader_->audioSize(), kMaxInt32));
+}
+
+std::int32_t MZRFileSource::getPositionSeconds() const {
+  return static_cast<std::int32_t>(elapsed_ / std::chrono::seconds(1));
+}
+
+}  // namespace korvu
