@@ -3,7 +3,10 @@
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev googletest
 TEST_PACKAGES := ffmpeg lame
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINE_PACKAGES := wine wine64
+
+FUZZ_SECONDS ?= 600
 
 SOURCES = $(shell find $(wildcard bench examples fuzz include managercenterlib tests) \
   -name '*.cpp' -o -name '*.c' -o -name '*.h')
@@ -16,6 +19,7 @@ ctest = ctest --test-dir build/$(1) --parallel 16 --output-on-failure --no-tests
 
 .NOTPARALLEL:
 .PHONY: lib dll test test-linux test-asan test-tsan test-windows format check-format clean
+.PHONY: test-fuzz fuzz
 
 lib:
 	$(call need)
@@ -25,7 +29,7 @@ dll:
 	$(call need,$(WINDOWS_PACKAGES))
 	$(call build,windows,Korvu_Dll)
 
-test: check-format test-linux test-windows
+test: check-format test-linux test-fuzz test-windows
 
 test-linux: test-asan test-tsan
 
@@ -38,6 +42,14 @@ test-windows:
 	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(call build,windows,all)
 	scripts/with-wine $(call ctest,windows)
+
+test-fuzz:
+	$(call need,$(TEST_PACKAGES) $(FUZZ_PACKAGES))
+	$(call build,fuzz,all)
+	$(call ctest,fuzz)
+
+fuzz: test-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) $(call ctest,fuzz) -C Explore -R '^explore'
 
 format:
 	$(call need,clang-format)
