@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev googletest
-TEST_PACKAGES := ffmpeg lame
+TEST_PACKAGES := ffmpeg lame sox
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINE_PACKAGES := wine wine64
 
