@@ -16,7 +16,7 @@ class ZTBaseMgr {
   virtual ~ZTBaseMgr() = default;
 
   /// A "200 OK" answer.
-  virtual void onResponse(RequestType requestType, const MessageBody& body) = 0;
+  virtual void onResponse(RequestType, const MessageBody&) {}
   /// A "400 Error" answer.
   virtual void onRequestFailed(RequestType) {}
   /// A pushed "SET" that names a Data item.

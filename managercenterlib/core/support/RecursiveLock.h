@@ -2,7 +2,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
+
+#include "platform/System.h"
 
 namespace korvu {
 
@@ -12,25 +13,25 @@ class RecursiveLock {
   void lock() {
     if (!isHeldByCaller()) {
       section_.lock();
-      owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+      owner_.store(platform::currentThreadId(), std::memory_order_relaxed);
     }
     ++count_;
   }
 
   void unlock() {
     if (!isHeldByCaller() || --count_ > 0) return;
-    owner_.store({}, std::memory_order_relaxed);
+    owner_.store(0, std::memory_order_relaxed);
     section_.unlock();
   }
 
  private:
   // A thread finds its own id here only if it stored it itself, so no ordering is needed.
   bool isHeldByCaller() const {
-    return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    return owner_.load(std::memory_order_relaxed) == platform::currentThreadId();
   }
 
   std::mutex section_;
-  std::atomic<std::thread::id> owner_;
+  std::atomic<platform::ThreadId> owner_ = 0;
   int count_ = 0;  // Guarded by section_.
 };
 

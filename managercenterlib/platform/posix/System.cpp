@@ -1,11 +1,14 @@
 #include "platform/System.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
 
 namespace korvu::platform {
+
+ThreadId currentThreadId() noexcept { return pthread_self(); }
 
 std::optional<std::string> environmentVariable(const char* name) {
   const char* value = std::getenv(name);

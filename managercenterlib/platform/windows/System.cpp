@@ -4,6 +4,8 @@
 
 namespace korvu::platform {
 
+ThreadId currentThreadId() noexcept { return GetCurrentThreadId(); }
+
 // Not getenv: it reads a copy that a host built on another C runtime never updates.
 std::optional<std::string> environmentVariable(const char* name) {
   const DWORD room = GetEnvironmentVariableA(name, nullptr, 0);

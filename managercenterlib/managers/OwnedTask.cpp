@@ -1,0 +1,58 @@
+#include "managers/OwnedTask.h"
+
+#include <algorithm>
+
+namespace korvu {
+
+bool hasMissingArray(const MZRTask& task) {
+  return isMissingArray(task.execs, task.execCount) || isMissingArray(task.files, task.fileCount) ||
+         isMissingArray(task.terminalIds, task.terminalCount) ||
+         isMissingArray(task.context, task.contextLength) ||
+         (task.vol != kTaskVolumeUniform && isMissingArray(task.terminalVolumes, task.volumeCount));
+}
+
+std::string_view contextOf(const MZRTask& task) {
+  std::size_t length = 0;
+  while (task.context && length < task.contextLength && task.context[length] != '\0') ++length;
+  return {task.context, length};
+}
+
+void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
+  std::vector<char> terminated(text.size() + 1);
+  std::copy(text.begin(), text.end(), terminated.begin());
+  task.context = arrays.keep(std::move(terminated));
+  task.contextLength = static_cast<std::uint32_t>(text.size());
+}
+
+MZRTask copyTask(const MZRTask& task, ArrayStore& arrays) {
+  MZRTask copy = task;
+  arrays.duplicate(copy.execs, copy.execCount);
+  arrays.duplicate(copy.files, copy.fileCount);
+  arrays.duplicate(copy.terminalIds, copy.terminalCount);
+  arrays.duplicate(copy.terminalVolumes, copy.volumeCount);
+  if (task.context) attachContext(copy, contextOf(task), arrays);
+  return copy;
+}
+
+MZRTask withoutArrays(MZRTask task) {
+  task.execs = nullptr;
+  task.files = nullptr;
+  task.terminalIds = task.terminalVolumes = nullptr;
+  task.context = nullptr;
+  task.execCount = task.fileCount = task.terminalCount = task.volumeCount = 0;
+  task.contextLength = 0;
+  return task;
+}
+
+void OwnedTask::copyFrom(const MZRTask& other) {
+  ArrayStore arrays;  // `other` may point into the present ones.
+  record = copyTask(other, arrays);
+  arrays_ = std::move(arrays);
+}
+
+void OwnedTask::freeArrays() {
+  record = withoutArrays(record);
+  arrays_ = {};
+}
+
+}  // namespace korvu

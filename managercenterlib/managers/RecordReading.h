@@ -1,0 +1,94 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/protocol/XmlReader.h"
+#include "core/support/Diagnostic.h"
+#include "core/support/Owned.h"
+#include "korvu/korvu.h"
+
+// A kind supplies one function from an element to a record: `Record read(const XmlReader&)`, with a
+// further `ArrayStore&` if the record points to arrays. Lists and single records are read with it.
+
+namespace korvu {
+
+/// Nothing when the body lacks the element.
+template <class Record>
+using ParsedRecord = std::optional<Owned<Record>>;
+
+/// Nothing when the body lacks the list element, which is not the same as an empty list.
+template <class Record>
+using ParsedList = std::optional<OwnedList<Record>>;
+
+template <class Record, class... Store>
+using RecordReader = Record (*)(const XmlReader&, Store&...);
+
+template <class Record, class... Store>
+Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, ArrayStore& arrays) {
+  if constexpr (sizeof...(Store) == 0) {
+    return read(element);
+  } else {
+    return read(element, arrays);
+  }
+}
+
+template <class Record, class... Store>
+ParsedRecord<Record> readRecord(const XmlReader& element, RecordReader<Record, Store...> read) {
+  if (!element) return std::nullopt;
+  Owned<Record> owned;
+  owned.record = readWith(read, element, owned.arrays);
+  return owned;
+}
+
+/// One record for each child of `list` that is called `childName`, or for every child.
+template <class Record, class... Store>
+ParsedList<Record> readList(const XmlReader& list, RecordReader<Record, Store...> read,
+                            const char* childName = nullptr) {
+  if (!list) return std::nullopt;
+  const XmlElements children = list.children(childName);
+  OwnedList<Record> owned;
+  owned.records.reserve(children.size());
+  for (const XmlReader child : children)
+    owned.records.push_back(readWith(read, child, owned.arrays));
+  return owned;
+}
+
+/// The regions of a microphone or a fire alarm: always kMaxDeviceRegions entries, since hosts index
+/// them by key whatever the count says. `read` gives nothing for an element to skip.
+template <class Device, class Region, class Read>
+void readDeviceRegions(Device& device, XmlElements elements, const Region& blank, Read read,
+                       ArrayStore& arrays) {
+  std::vector<Region> regions(kMaxDeviceRegions, blank);
+  for (const XmlReader element : elements) {
+    const std::optional<Region> region = read(element);
+    if (!region) continue;
+    if (device.regionCount == kMaxDeviceRegions) {
+      printDiagnostic("device " + std::to_string(device.head.id) +
+                      " has more than 16 regions; the rest are left out");
+      break;
+    }
+    regions[static_cast<std::size_t>(device.regionCount++)] = *region;
+  }
+  device.regions = arrays.keep(std::move(regions));
+}
+
+/// The regions that a host's microphone or fire alarm holds.
+template <class Device>
+auto deviceRegions(const Device& device) {
+  return entriesOf(device.regions, std::min<std::int32_t>(device.regionCount, kMaxDeviceRegions));
+}
+
+/// What every device but a terminal carries of its head.
+inline void readDeviceHead(const XmlReader& element, ZTBaseTerminal& head) {
+  element.read("id", head.id);
+  element.read("name", head.name);
+  element.read("ip", head.ip);
+  element.readStatus("status", head.status);
+}
+
+}  // namespace korvu

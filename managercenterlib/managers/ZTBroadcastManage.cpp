@@ -1,0 +1,125 @@
+#include "managers/ZTBroadcastManage.h"
+
+#include "core/protocol/XmlWriter.h"
+#include "managers/TaskXml.h"
+
+namespace korvu {
+namespace {
+
+constexpr char kList[] = "BroadcastList";
+// Requests send this as their Type, but the server pushes deletions in capitals.
+constexpr char kItem[] = "Broadcast";
+constexpr char kPushedType[] = "BROADCAST";
+
+}  // namespace
+
+ZTBroadcastManage::ZTBroadcastManage()
+    : ZTBaseMgr({RequestType::kBroadcastList, RequestType::kBroadcastDelete}, kPushedType) {}
+
+void ZTBroadcastManage::setCallbacks(ListCallback list, ItemCallback item,
+                                     KorvuDeletedCallback deleted, ItemCallback pushed) {
+  listCallback_.setUnlessNull(list);
+  itemCallback_.setUnlessNull(item);
+  deletedCallback_.setUnlessNull(deleted);
+  pushedCallback_.setUnlessNull(pushed);
+}
+
+std::string ZTBroadcastManage::buildListRequest(int cseq) { return buildGetData(kList, cseq); }
+
+std::string ZTBroadcastManage::buildGetRequest(int id, int cseq) {
+  return buildGetDataId(id, kItem, cseq);
+}
+
+std::string ZTBroadcastManage::buildUpdateRequest(const ZTBroadcast& broadcast, int cseq) {
+  return buildSetDataIdBody(broadcast.id, kItem, broadcastToXml(broadcast, Settings::kOmitted),
+                            cseq);
+}
+
+std::string ZTBroadcastManage::buildDeleteRequest(int id, int cseq) {
+  return buildDeleteTypeId(id, kItem, cseq);
+}
+
+ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
+  ZTBroadcast broadcast;
+  element.read("id", broadcast.id);
+  element.read("code", broadcast.code);
+  element.read("name", broadcast.name);
+  element.read("level", broadcast.level);
+  element.read("ip", broadcast.ip);
+  element.read("status", broadcast.status);
+  element.read("mdir", broadcast.mdir);
+  element.read("esrc", broadcast.esrc);
+  element.read("em", broadcast.em);
+  element.read("ev", broadcast.ev);
+  element.read("emm", broadcast.emm);
+  element.read("emv", broadcast.emv);
+  element.read("elm", broadcast.elm);
+  element.read("elv", broadcast.elv);
+  for (const XmlReader child : element.child("Region").children()) {
+    ZTMicMapRegion entry = korvuNewMicMapRegion();
+    child.read("key", entry.key);
+    child.read("id", entry.region.id);
+    if (entry.region.id != 0) broadcast.regions.push_back(entry);
+  }
+  broadcast.externals = element.child("External").children().presentNumbers("id");
+  for (const XmlReader child : element.child("File").children()) {
+    MZRFile& file = broadcast.files.emplace_back(korvuNewFile());
+    child.read("i", file.i);
+    child.read("n", std::span(file.path, kFileTextSize));
+  }
+  return broadcast;
+}
+
+std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
+    const MessageBody& body) {
+  const XmlReader element = body.find(kList);
+  if (!element) return std::nullopt;
+  std::list<ZTBroadcast> list;
+  for (const XmlReader child : element.children()) list.push_back(readBroadcastElement(child));
+  list.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
+  return list;
+}
+
+std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
+  const XmlReader element = body.find(kList).child();
+  if (!element) return std::nullopt;
+  return readBroadcastElement(element);
+}
+
+std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Settings settings) {
+  XmlWriter element(kItem);
+  element.write("id", broadcast.id).writeText("code", broadcast.code);
+  element.writeText("name", broadcast.name).write("status", broadcast.status);
+  element.write("level", broadcast.level).writeText("ip", broadcast.ip);
+  if (settings == Settings::kIncluded) {
+    element.write("esrc", broadcast.esrc).write("em", broadcast.em).write("ev", broadcast.ev);
+    element.write("emm", broadcast.emm).write("emv", broadcast.emv);
+    element.write("elm", broadcast.elm).write("elv", broadcast.elv);
+  }
+  element.writeText("mdir", broadcast.mdir);
+  XmlWriter regions = element.addChild("Region");
+  for (const auto& [key, region] : broadcast.regions)
+    regions.addChild("r").write("key", key).write("id", region.id);
+  element.addChild("External").addIds("r", "id", broadcast.externals);
+  XmlWriter files = element.addChild("File");
+  for (const MZRFile& file : broadcast.files)
+    files.addChild("f").write("i", file.i).write("n", file.path);
+  return element.print();
+}
+
+void ZTBroadcastManage::onResponse(RequestType requestType, const MessageBody& body) {
+  if (requestType == RequestType::kBroadcastList) {
+    auto list = parseBroadcastList(body);
+    notify(listCallback_, list ? &*list : nullptr);
+  } else if (requestType == RequestType::kBroadcastGet ||
+             requestType == RequestType::kBroadcastUpdate) {
+    if (auto broadcast = parseBroadcast(body)) notify(itemCallback_, &*broadcast);
+  }
+}
+
+void ZTBroadcastManage::onServerSet(const MessageBody& body) {
+  if (body.kind() != MessageKind::BroadcastList) return;
+  if (auto broadcast = parseBroadcast(body)) notify(pushedCallback_, &*broadcast);
+}
+
+}  // namespace korvu

@@ -1,0 +1,52 @@
+#include "managers/ZTLogManage.h"
+
+#include "core/protocol/ZTCommandRequest.h"
+
+namespace korvu {
+namespace {
+
+constexpr char kList[] = "ServiceLogList";
+
+}  // namespace
+
+std::string ZTLogManage::buildServiceLogRequest(int cseq) {
+  return ZTCommandRequest::buildGetData("GetServiceLogData", cseq);
+}
+
+int ZTLogManage::readReceivedText(std::string_view text) {
+  if (text.find(kList) == std::string_view::npos) return -1;
+  readLines(MessageBody(ZTMsgCheck::extractXml(text)));
+  return 0;
+}
+
+void ZTLogManage::appendLinesTo(ZTServiceLogData& list) const {
+  list.insert(list.end(), lines_.begin(), lines_.end());
+}
+
+void ZTLogManage::notifyServiceLog() const {
+  ZTServiceLogData copy;
+  appendLinesTo(copy);
+  notify(callback_, &copy);
+}
+
+void ZTLogManage::onResponse(RequestType requestType, const MessageBody& body) {
+  if (requestType != RequestType::kServiceLog) return;
+  readLines(body);
+  notifyServiceLog();
+}
+
+void ZTLogManage::readLines(const MessageBody& body) {
+  lines_.clear();
+  for (const XmlReader element : body.find(kList).child("logline").andFollowing()) {
+    ZTServiceLogDataField line;
+    if (!element.read("time", line.time)) continue;
+    element.read("task_name", line.task_name);
+    element.read("task_type", line.task_type);
+    element.read("event", line.event);
+    element.read("user", line.user);
+    element.read("result", line.result);
+    lines_.push_back(std::move(line));
+  }
+}
+
+}  // namespace korvu

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "core/protocol/ZTBaseMgr.h"
+#include "korvu/korvu.h"
+
+namespace korvu {
+
+struct ZTNetworkSettings {
+  std::uint8_t flag = 0;  ///< Not carried.
+  char ip[16] = {};
+  char mask[16] = {};
+  char gateway[16] = {};
+  char adaptername[260] = {};
+  char description[132] = {};
+};
+
+struct ZTFileInfo {
+  std::int32_t index = 0;  ///< From 1, in listing order.
+  std::int32_t isDirectory = 0;
+  std::string name;
+  std::int32_t size = 0;
+  std::int32_t spare = 0;
+  std::string path;
+};
+
+struct ZTStorageInfo {
+  std::string device;
+  std::string mount_point;
+  std::uint64_t free = 0;
+  std::uint64_t size = 0;
+};
+
+/// The server machine itself: its network, clock, directories, storage and name.
+class ZTServerConfigManage : public ZTBaseMgr {
+ public:
+  using NetworkCallback = void (*)(ZTNetworkSettings* settings);
+  using DateTimeCallback = void (*)(std::int64_t time);
+  using DirectoryCallback = void (*)(std::list<ZTFileInfo>* entries);
+  using StorageCallback = void (*)(std::list<ZTStorageInfo>* devices);
+
+  ZTServerConfigManage();
+
+  /// A null argument keeps the callback that is set. `spare` is kept and never called.
+  void setMediaDirCallbacks(KorvuTextCallback mediaDir, KorvuEventCallback spare,
+                            DirectoryCallback directory);
+  // With these three, null switches the callback off.
+  void setCallbacks(NetworkCallback network, DateTimeCallback dateTime);
+  void setStorageInfoCallback(StorageCallback callback) { storageCallback_.set(callback); }
+  void setMachineNameCallback(KorvuTextCallback callback) { machineNameCallback_.set(callback); }
+
+  static std::string buildGetNetworkRequest(int cseq);
+  static std::string buildSetNetworkRequest(const ZTNetworkSettings& settings, int cseq);
+  static std::string buildGetDateTimeRequest(int cseq);
+  static std::string buildSetDateTimeRequest(std::int64_t time, int cseq);
+  static std::string buildGetMediaDirRequest(int cseq);
+  static std::string buildSetMediaDirRequest(std::string_view directory, int cseq);
+  static std::string buildGetDirectoryRequest(std::string_view directory, int cseq);
+  static std::string buildGetStorageInfoRequest(int cseq);
+  static std::string buildFormatStorageRequest(std::string_view device, int cseq);
+  static std::string buildRestartServerRequest(int cseq);
+  static std::string buildGetMachineNameRequest(int cseq);
+  static std::string buildSetMachineNameRequest(std::string_view name, int cseq);
+
+  bool ownsRequestType(RequestType requestType) const { return findRequestType(requestType) == 0; }
+
+  /// From the latest answer that named it; a push does not change it. For the run thread.
+  const std::string& getMachineName() const { return machineName_; }
+
+  void onResponse(RequestType requestType, const MessageBody& body) override;
+  void onServerSetData(std::string_view data, const MessageBody& body) override;
+
+ private:
+  void reportNetwork(const MessageBody& body) const;
+  void reportDateTime(const MessageBody& body) const;
+  void reportMediaDir(const MessageBody& body) const;
+  void reportDirectory(const MessageBody& body) const;
+  void reportStorage(const MessageBody& body) const;
+  void reportMachineName(const MessageBody& body) const;
+
+  std::string machineName_;
+  Callback<NetworkCallback> networkCallback_;
+  Callback<DateTimeCallback> dateTimeCallback_;
+  Callback<KorvuTextCallback> mediaDirCallback_;
+  Callback<KorvuEventCallback> spareCallback_;
+  Callback<DirectoryCallback> directoryCallback_;
+  Callback<StorageCallback> storageCallback_;
+  Callback<KorvuTextCallback> machineNameCallback_;
+};
+
+}  // namespace korvu

@@ -1,0 +1,250 @@
+#include "managers/ZTTaskBaseManage.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "core/protocol/ZTCommandRequest.h"
+#include "managers/TaskXml.h"
+
+namespace korvu {
+namespace {
+
+// Only the answers to play tasks and client tasks reach a callback.
+std::optional<TaskEvent> eventOfAnswer(RequestType requestType) {
+  using enum RequestType;
+  if (requestType == kPlayTaskList || requestType == kClientTaskList) return TaskEvent::kList;
+  if (requestType == kPlayTaskGet) return TaskEvent::kGet;
+  if (requestType == kPlayTaskAdd) return TaskEvent::kAdd;
+  if (requestType == kPlayTaskStart || requestType == kClientTaskStart) return TaskEvent::kRun;
+  if (requestType == kPlayTaskStop || requestType == kClientTaskStop) return TaskEvent::kEnd;
+  if (requestType == kPlayTaskUpdate || requestType == kClientTaskUpdate) return TaskEvent::kUpdate;
+  return std::nullopt;
+}
+
+std::string buildTransportRequest(const MZRTask& task, std::string_view data, int cseq) {
+  ZTCommandRequest request;
+  return request.startSet().appendCSeq(cseq).appendMission(task.id).appendData(data).finish();
+}
+
+auto comparedSettings(const MZRTask& t) {
+  return std::tuple(t.id, fieldText(t.name), t.en, t.exe, t.mode, t.dur, t.power, t.user, t.pn,
+                    t.lv, t.rule, t.bdate, t.edate, t.week, t.src_type, t.em, t.ev, t.emm, t.emv,
+                    t.elm, t.elv, t.fsrc);
+}
+
+template <class Entry, class Key>
+bool containsAll(std::span<const Entry> have, std::span<const Entry> wanted, Key key) {
+  return std::all_of(wanted.begin(), wanted.end(), [&](const Entry& one) {
+    return std::any_of(have.begin(), have.end(),
+                       [&](const Entry& other) { return key(one) == key(other); });
+  });
+}
+
+}  // namespace
+
+ZTTaskBaseManage::ZTTaskBaseManage(const TaskFamily& family, RequestRange ownedTypes)
+    : ZTBaseMgr(ownedTypes, family.itemDataName), family_(family) {}
+
+void ZTTaskBaseManage::setCallbacks(KorvuTaskListCallback list, KorvuDeletedCallback deleted,
+                                    KorvuFlagCallback started, KorvuFlagCallback stopped,
+                                    KorvuTaskCallback updated, KorvuTaskCallback added,
+                                    KorvuTaskCallback got, KorvuTaskListCallback secondList) {
+  listCallback_.setUnlessNull(list);
+  deletedCallback_.setUnlessNull(deleted);
+  startedCallback_.setUnlessNull(started);
+  stoppedCallback_.setUnlessNull(stopped);
+  updatedCallback_.setUnlessNull(updated);
+  addedCallback_.setUnlessNull(added);
+  gotCallback_.setUnlessNull(got);
+  secondListCallback_.setUnlessNull(secondList);
+}
+
+// ---- Requests ----
+
+std::string ZTTaskBaseManage::buildListRequest(int cseq) const {
+  return ZTCommandRequest::buildGetData(family_.listDataName, cseq);
+}
+
+std::string ZTTaskBaseManage::buildGetRequest(int id, int cseq) const {
+  return ZTCommandRequest::buildGetDataId(family_.itemDataName, id, cseq);
+}
+
+void ZTTaskBaseManage::prepareForSending(MZRTask& task) const {
+  task.type = taskType(task);
+  if (task.pn == 0) task.pn = 1;
+}
+
+std::string ZTTaskBaseManage::buildAddRequest(MZRTask& task, int cseq) const {
+  if (hasMissingArray(task)) return {};
+  prepareForSending(task);
+  task.exe = 0;
+  MZRTask unnumbered = task;
+  unnumbered.id = 0;
+  return ZTCommandRequest::buildAddDataBody(family_.itemDataName, taskToXml(unnumbered), cseq);
+}
+
+std::string ZTTaskBaseManage::buildUpdateRequest(MZRTask& task, int cseq) const {
+  if (hasMissingArray(task)) return {};
+  prepareForSending(task);
+  return ZTCommandRequest::buildSetDataBody(family_.itemDataName, taskToXml(task), cseq);
+}
+
+std::string ZTTaskBaseManage::buildSetTerminalsRequest(const MZRTask& task, int cseq) const {
+  return ZTCommandRequest::buildSetDataBody(family_.terminalDataName, taskToXml(task), cseq);
+}
+
+std::string ZTTaskBaseManage::buildDeleteRequest(int id, int cseq) const {
+  return ZTCommandRequest::buildDeleteDataId(family_.itemDataName, id, cseq);
+}
+
+std::string ZTTaskBaseManage::buildRunRequest(const MZRTask& task, int cseq) const {
+  ZTCommandRequest request;
+  request.startRun().appendCSeq(cseq).appendData(family_.itemDataName);
+  return request.appendMission(task.id).finish();
+}
+
+std::string ZTTaskBaseManage::buildEndRequest(const MZRTask& task, int cseq) const {
+  ZTCommandRequest request;
+  request.startEnd().appendCSeq(cseq).appendData(family_.itemDataName);
+  return request.appendMission(task.id).finish();
+}
+
+std::string ZTTaskBaseManage::buildPauseRequest(const MZRTask& task, int cseq) {
+  return buildTransportRequest(task, "Pause", cseq);
+}
+
+std::string ZTTaskBaseManage::buildPlayRequest(const MZRTask& task, int cseq) {
+  return buildTransportRequest(task, "Play", cseq);
+}
+
+// ---- Bodies ----
+
+std::string ZTTaskBaseManage::taskToXml(const MZRTask& task) const {
+  return writeTaskElement(family_.itemElementName, task).print();
+}
+
+XmlReader ZTTaskBaseManage::findElement(const MessageBody& body,
+                                        const char* TaskFamily::*name) const {
+  const XmlReader element = body.find(family_.*name);
+  return element || !family_.alsoReads ? element : body.find(family_.alsoReads->*name);
+}
+
+OwnedList<MZRTask> ZTTaskBaseManage::parseTaskList(const MessageBody& body) const {
+  return readList(findElement(body, &TaskFamily::listElementName), readTaskElement)
+      .value_or(OwnedList<MZRTask>());
+}
+
+ParsedRecord<MZRTask> ZTTaskBaseManage::parseTask(const MessageBody& body) const {
+  XmlReader last;
+  for (const XmlReader element : findElement(body, &TaskFamily::itemElementName).andFollowing())
+    last = element;
+  return readRecord(last, readTaskElement);
+}
+
+// No MessageKind names the touch power family's own elements, hence the second test.
+bool ZTTaskBaseManage::isTaskMessage(const MessageBody& body) const {
+  return body.kind() == family_.kinds.item || body.find().name() == family_.itemElementName;
+}
+
+bool ZTTaskBaseManage::isTaskListMessage(const MessageBody& body) const {
+  return body.kind() == family_.kinds.list || body.find().name() == family_.listElementName;
+}
+
+bool ZTTaskBaseManage::isTaskDeleteMessage(const MessageBody& body) const {
+  return body.kind() == family_.kinds.deletion;
+}
+
+// ---- Answers and pushes ----
+
+void ZTTaskBaseManage::onResponse(RequestType requestType, const MessageBody& body) {
+  if (!ownsRequestType(requestType)) return;
+  OwnedList<MZRTask> list;
+  ParsedRecord<MZRTask> task;
+  if (isTaskListMessage(body)) {
+    list = parseTaskList(body);
+  } else if (isTaskMessage(body)) {
+    task = parseTask(body);
+  }
+  currentTask_.reset();
+  if (task) currentTask_ = withoutArrays(task->record);
+
+  if (const auto event = eventOfAnswer(requestType)) {
+    const std::span one = task ? std::span(&task->record, 1) : std::span<MZRTask>();
+    notifyTaskEvent(*event, true, event == TaskEvent::kList ? std::span(list.records) : one);
+  }
+}
+
+void ZTTaskBaseManage::onServerSetData(std::string_view data, const MessageBody& body) {
+  if (data != family_.itemDataName) return;
+  auto task = parseTask(body);
+  notify(updatedCallback_, task ? &task->record : nullptr);
+}
+
+bool ZTTaskBaseManage::onTaskEvent(RequestType requestType, bool ok,
+                                   std::span<MZRTask> tasks) const {
+  const TaskRequests& codes = requests();
+  const std::pair<RequestType, TaskEvent> events[] = {
+      {codes.list, TaskEvent::kList},     {codes.get, TaskEvent::kGet},
+      {codes.add, TaskEvent::kAdd},       {codes.run, TaskEvent::kRun},
+      {codes.end, TaskEvent::kEnd},       {codes.update, TaskEvent::kUpdate},
+      {codes.remove, TaskEvent::kDelete},
+  };
+  for (const auto& [code, event] : events) {
+    if (code == requestType) return notifyTaskEvent(event, ok, tasks);
+  }
+  return false;
+}
+
+bool ZTTaskBaseManage::notifyTaskEvent(TaskEvent event, bool ok, std::span<MZRTask> tasks) const {
+  if (!ok) return false;
+  MZRTask* const first = tasks.empty() ? nullptr : tasks.data();
+  if (event == TaskEvent::kList) notify(listCallback_, first, static_cast<unsigned>(tasks.size()));
+  if (event == TaskEvent::kGet && first) notify(gotCallback_, first);
+  if (event == TaskEvent::kAdd) notify(addedCallback_, first);
+  if (event == TaskEvent::kRun) notify(startedCallback_, true);
+  if (event == TaskEvent::kEnd) notify(stoppedCallback_, true);
+  if (event == TaskEvent::kUpdate && first) notify(updatedCallback_, first);
+  return true;
+}
+
+// ---- The cache and the reference task ----
+
+OwnedList<MZRTask> ZTTaskBaseManage::copyCacheToArray() const {
+  OwnedList<MZRTask> list;
+  for (const OwnedTask& task : taskCache_)
+    list.records.push_back(copyTask(task.record, list.arrays));
+  return list;
+}
+
+int ZTTaskBaseManage::updateCacheFromXml(const MessageBody& body) {
+  for (const XmlReader element : body.elements(family_.itemElementName)) {
+    int id = 0;
+    if (!element.read("id", id)) continue;
+    const auto cached = std::find_if(taskCache_.begin(), taskCache_.end(),
+                                     [&](const OwnedTask& task) { return task.record.id == id; });
+    if (cached == taskCache_.end()) continue;
+    element.read("exe", cached->record.exe);
+    element.read("btime", cached->record.btime);
+    taskCache_.splice(taskCache_.end(), taskCache_, cached);
+  }
+  return body.find(family_.itemElementName) ? 0 : -1;
+}
+
+int ZTTaskBaseManage::isSameTask(const MZRTask& task) {
+  MZRTask& reference = referenceTask_.record;
+  if (reference.id == 0) reference.id = task.id;
+  const bool same =
+      comparedSettings(reference) == comparedSettings(task) &&
+      containsAll(entriesOf(task.terminalIds, task.terminalCount),
+                  entriesOf(reference.terminalIds, reference.terminalCount),
+                  [](std::int32_t id) { return id; }) &&
+      containsAll(entriesOf(task.files, task.fileCount),
+                  entriesOf(reference.files, reference.fileCount),
+                  [](const MZRFile& file) { return fieldText(file.path); }) &&
+      containsAll(entriesOf(task.execs, task.execCount),
+                  entriesOf(reference.execs, reference.execCount),
+                  [](const MZRExecTime& time) { return std::pair(time.i, fieldText(time.n)); });
+  return same ? 0 : -1;
+}
+
+}  // namespace korvu

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/protocol/MessageBody.h"
+#include "core/protocol/RequestType.h"
+#include "core/support/Callback.h"
+#include "core/support/RecursiveLock.h"
+#include "korvu/korvu.h"
+#include "managers/ZTTerminalGroup.h"
+
+namespace korvu {
+
+/// The tree of terminal groups. It is not a ZTBaseMgr: no answer or push is offered to it.
+class ZTTerminalGroupManage {
+ public:
+  using GroupsCallback = void (*)(ZTTerminalGroup* root);
+
+  /// A null argument keeps the callback that is set.
+  void setCallbacks(GroupsCallback groups, KorvuFlagCallback saved);
+
+  static std::string buildGetRequest(int cseq);
+  /// Takes `tree`, less its top node's own terminals, as both the current and the saved tree.
+  std::string buildSaveRequest(const ZTTerminalGroup* tree, int cseq);
+
+  /// -1, leaving the tree empty, when the body holds no groups.
+  int parseGroups(const MessageBody& body);
+  std::string groupsToXml() const;
+
+  std::unique_ptr<ZTTerminalGroup> copyRoot() const;
+  /// 0 when the tree is as last saved, else -1.
+  int isChanged() const;
+
+  void onAnswer(RequestType requestType, bool ok) const;
+
+ private:
+  void takeSnapshot();
+
+  mutable RecursiveLock lock_;
+  ZTTerminalGroup root_;      // Guarded by lock_.
+  ZTTerminalGroup snapshot_;  // Guarded by lock_.
+  Callback<GroupsCallback> groupsCallback_;
+  Callback<KorvuFlagCallback> saveCallback_;
+};
+
+}  // namespace korvu

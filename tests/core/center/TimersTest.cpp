@@ -1,0 +1,200 @@
+#include <future>
+
+#include "support/CenterTest.h"
+
+namespace korvu::test {
+namespace {
+
+class Timers : public CenterTest {
+ protected:
+  /// Returns once the run loop has begun a pass at the present time. The second push cannot be
+  /// read before the pass after the first's.
+  void awaitPass() {
+    for (int i = 0; i < 2; ++i) {
+      server().push(deletePush("01", 0));
+      ASSERT_EQ(takeEvents(1), Events({{kOnTerminalDeleted, "0"}}));
+    }
+  }
+
+  /// Whether the handle sends a request of its own in the next `seconds`.
+  bool sendsWithin(int seconds) {
+    const int before = center_->nextCSeq();
+    advance(seconds);
+    awaitPass();
+    return center_->nextCSeq() != before + 1;
+  }
+
+  void connect() {
+    ASSERT_EQ(runSystem(handle()), 0);
+    awaitPass();
+  }
+
+  void expectToLastExactly(int seconds) {
+    advance(seconds);
+    awaitPass();
+    advance(1);
+    EXPECT_TRUE(becomesUnknown(handle()));
+    EXPECT_EQ(takeEvents(), Events({{kOnStopped}}));
+  }
+};
+
+TEST_F(Timers, TheLoginIsRepeatedUntilItIsAccepted) {
+  server().always(Kind::kLogin, stalling());
+  connect();
+  EXPECT_FALSE(sendsWithin(0));
+  EXPECT_TRUE(sendsWithin(1));
+  server().requests(Kind::kLogin, 1);
+  EXPECT_EQ(getDataList(handle(), kUser), 2);
+
+  server().always(Kind::kLogin, refusing());
+  EXPECT_FALSE(sendsWithin(20));
+  EXPECT_TRUE(sendsWithin(1));
+  EXPECT_TRUE(eventually([&] { return getLoginCode(handle()) == 6; }));
+  EXPECT_EQ(getSystemStauts(handle()), 1);
+
+  server().always(Kind::kLogin, answering());
+  advance(21);
+  EXPECT_TRUE(eventually([&] { return getLoginCode(handle()) == 7; }));
+  // The first login was never answered, and no longer keeps the handle busy.
+  EXPECT_EQ(delData(handle(), kUser, 1), 0);
+}
+
+TEST_F(Timers, TheFirstLoginIsNumberOneAndARefusedOneEndsTheRunAfter360Seconds) {
+  std::promise<int> first;
+  server().always(Kind::kLogin, [&, once = std::make_shared<std::once_flag>()](
+                                    Peer& peer, const Request& request) {
+    std::call_once(*once, [&] { first.set_value(request.cseq); });
+    peer.send(errorAnswer(request.cseq));
+  });
+  connect();
+  advance(1);
+  EXPECT_EQ(first.get_future().get(), 1);
+  expectToLastExactly(359);
+}
+
+TEST_F(Timers, KeepAlivesGoOutEvery20SecondsAndOneThatFindsTheHandleBusyCountsAsSent) {
+  logIn();
+  EXPECT_FALSE(sendsWithin(20));
+  EXPECT_TRUE(sendsWithin(1));
+  settle();
+
+  server().next(stalling());
+  ASSERT_EQ(getDataList(handle(), kUser), 0);
+  EXPECT_TRUE(sendsWithin(21));
+  EXPECT_FALSE(sendsWithin(20));
+  EXPECT_EQ(server().requests(Kind::kKeepAlive).size(), 2u);
+}
+
+TEST_F(Timers, AnySuccessIsActivityButErrorsAndPushesAreNot) {
+  logIn();
+  server().always(Kind::kKeepAlive, refusing());
+  advance(300);
+  settle();
+  advance(100);
+  server().next(refusing());
+  EXPECT_EQ(whenFree(remove(kUser, 1)), 1);
+  expectToLastExactly(260);
+}
+
+TEST_F(Timers, AnUnansweredRequestTimesOutAndKeepsTheHandleBusyFor60Seconds) {
+  logIn();
+  server().always(Kind::kKeepAlive, stalling());
+  server().next(stalling());
+  auto waiting = std::async(std::launch::async, remove(kUser, 1));
+  server().requests(Kind::kOther, 1);
+  advance(20);
+  awaitPass();
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+  advance(1);
+  EXPECT_EQ(waiting.get(), 4);
+
+  advance(39);
+  awaitPass();
+  EXPECT_EQ(delData(handle(), kUser, 2), 2);
+  advance(1);
+  EXPECT_EQ(delData(handle(), kUser, 3), 0);
+}
+
+TEST_F(Timers, ALateAnswerIsHandledButTouchesNoRecord) {
+  logIn();
+  std::promise<int> cseq;
+  server().next([&](Peer&, const Request& request) { cseq.set_value(request.cseq); });
+  auto user = std::make_unique<ZTUser>(korvuNewUser());
+  auto waiting = std::async(std::launch::async, add(kUser, user.get()));
+  const int late = cseq.get_future().get();
+  advance(21);
+  EXPECT_EQ(waiting.get(), 4);
+  user.reset();
+  EXPECT_EQ(eventsOf(okAnswer(late, "<User id='5'/>")), Events({{kOnUserItem, "{id=5 lv=1}"}}));
+}
+
+// With the clock standing still, only the stop itself can end these.
+TEST_F(Timers, AStopEndsAWait) {
+  logIn();
+  server().next(stalling());
+  auto waiting = std::async(std::launch::async, remove(kUser, 1));
+  server().requests(Kind::kOther, 1);
+  stopRunSystem(handle());
+  EXPECT_EQ(waiting.get(), 4);
+}
+
+class DeafServer : public Timers {
+ protected:
+  /// Starts a request that is far larger than the sockets' buffers, to a server that has stopped
+  /// reading.
+  std::future<int> sendTooMuch() {
+    logIn();
+    server().next([this](Peer& peer, const Request& request) {
+      peer.send(okAnswer(request.cseq));
+      listening_.await();
+    });
+    EXPECT_EQ(delData(handle(), kUser, 1), 0);
+    return std::async(std::launch::async,
+                      [this] { return center_->postRequest(text_, RequestType::kMediaFile); });
+  }
+
+  void TearDown() override {
+    listening_.open();
+    stopHandles();
+  }
+
+  const std::string text_ = "SET\r\nCSeq: 99\r\n\r\n" + std::string(12 << 20, 'x');
+  Gate listening_;
+};
+
+TEST_F(DeafServer, ASendThatCannotFinishEndsTheRun) {
+  auto sending = sendTooMuch();
+  while (sending.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready) advance(7);
+  EXPECT_EQ(sending.get(), 4);
+  EXPECT_TRUE(becomesUnknown(handle()));
+  EXPECT_EQ(takeEvents(), Events({{kOnStopped}}));
+}
+
+TEST_F(DeafServer, ASendGoesOnOnceTheServerReadsAgain) {
+  auto sending = sendTooMuch();
+  listening_.open();
+  EXPECT_EQ(sending.get(), 0);
+  EXPECT_TRUE(server().requests(Kind::kOther, 2).back() == "SET\r\nCSeq: #" + text_.substr(13));
+}
+
+// A connection that never has a socket, so that every send fails.
+class Unconnected : public ZTNetManage {
+  void run() noexcept override {}
+  int sendLogin() override { return 0; }
+  int reservedOperation() override { return 0; }
+  void dispatchMessage(std::string_view) override {}
+};
+
+TEST(KeepAlive, IsRetriedAtOnceAndThe51stFailureEndsTheRun) {
+  FrozenClock clock;
+  Unconnected connection;
+  ZTOnlineHandle handler(connection);
+  clock.advance(std::chrono::seconds(1));
+  for (int i = 0; i < 50; ++i) handler.handle();
+  EXPECT_FALSE(connection.isStopped());
+  handler.handle();
+  EXPECT_TRUE(connection.isStopped());
+}
+
+}  // namespace
+}  // namespace korvu::test

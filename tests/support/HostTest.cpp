@@ -1,0 +1,168 @@
+#include "support/HostTest.h"
+
+#include <utility>
+
+namespace korvu::test {
+namespace {
+
+// Callbacks carry no user pointer, so what they record is the process's.
+Watched<Events> recorded;
+Watched<std::function<void(const Event&)>> currentReaction;
+
+std::string textOf() { return ""; }
+std::string textOf(int number) { return describe(number); }
+std::string textOf(bool flag) { return flag ? "true" : "false"; }
+std::string textOf(const char* text) { return text; }
+std::string textOf(int event, int id) { return describe(event) + " " + describe(id); }
+std::string textOf(void*) { return "(a list object)"; }
+template <class Record>
+std::string textOf(Record* record) {
+  return record ? describe(*record) : "null";
+}
+template <class Record, class Count>
+std::string textOf(Record* records, Count count) {
+  return describe(records, count);
+}
+
+template <int Type, class... Arguments>
+void recordAs(void* handle, void (*)(Arguments...)) {
+  void (*const callback)(Arguments...) = [](Arguments... arguments) {
+    HostTest::record({Type, textOf(arguments...)});
+  };
+  EXPECT_EQ(setCallbackHandle(handle, Type, KORVU_CALLBACK(callback)), 0);
+}
+
+template <class Shape, int... Types>
+void recordAll(void* handle) {
+  (recordAs<Types>(handle, Shape()), ...);
+}
+
+void recordEverything(void* handle) {
+  recordAll<KorvuTerminalListCallback, kOnTerminalList>(handle);
+  recordAll<KorvuTerminalCallback, kOnTerminalItem>(handle);
+  recordAll<KorvuTaskListCallback, kOnPlayTaskList, kOnPlayTaskStoredList>(handle);
+  recordAll<KorvuTaskCallback, kOnPlayTaskById, kOnPlayTaskItem, kOnPlayTaskAdded>(handle);
+  recordAll<KorvuFlagCallback, kOnPlayTaskRun, kOnPlayTaskEnd>(handle);
+  recordAll<KorvuUserListCallback, kOnUserList>(handle);
+  recordAll<KorvuUserCallback, kOnUserItem>(handle);
+  recordAll<KorvuRegionListCallback, kOnRegionList>(handle);
+  recordAll<KorvuRegionCallback, kOnRegionItem>(handle);
+  recordAll<KorvuTextCallback, kOnMediaDir>(handle);
+  recordAll<KorvuMicListCallback, kOnMicList>(handle);
+  recordAll<KorvuMicCallback, kOnMicById, kOnMicItem>(handle);
+  recordAll<KorvuSwitchPowerListCallback, kOnSwitchPowerList>(handle);
+  recordAll<KorvuSwitchPowerCallback, kOnSwitchPowerItem>(handle);
+  recordAll<KorvuCapListCallback, kOnCaptureList>(handle);
+  recordAll<KorvuCapCallback, kOnCaptureItem>(handle);
+  recordAll<KorvuFireListCallback, kOnFireList>(handle);
+  recordAll<KorvuFireCallback, kOnFireItem>(handle);
+  recordAll<KorvuMapsItemListCallback, kOnMapsItemList>(handle);
+  recordAll<KorvuMapsItemCallback, kOnMapsItem>(handle);
+  recordAll<KorvuCallStrategyListCallback, kOnCallStrategyList>(handle);
+  recordAll<KorvuCallStrategyCallback, kOnCallStrategyItem>(handle);
+  recordAll<KorvuSchemeListCallback, kOnSchemeList>(handle);
+  recordAll<KorvuSchemeCallback, kOnSchemeItem>(handle);
+  recordAll<KorvuEventCallback, kOnStopped, kOnServerConfigSpare>(handle);
+  recordAll<KorvuMediaStateCallback, kOnClientTaskState>(handle);
+  recordAll<KorvuFileIndexCallback, kOnClientTaskFileIndex>(handle);
+  recordAll<KorvuSeekCallback, kOnClientTaskSeek>(handle);
+  recordAll<KorvuPcmCallback, kOnClientTaskPcm>(handle);
+  recordAll<KorvuDeletedCallback, kOnTerminalDeleted, kOnPlayTaskDeleted, kOnUserDeleted,
+            kOnRegionDeleted, kOnMicDeleted, kOnSwitchPowerDeleted, kOnCaptureDeleted,
+            kOnFireDeleted, kOnMapsItemDeleted, kOnCallStrategyDeleted, kOnSchemeDeleted>(handle);
+}
+
+}  // namespace
+
+void HostTest::record(Event event) {
+  const auto reaction = currentReaction.get();
+  recorded.change([&](Events& events) { events.push_back(event); });
+  if (reaction) reaction(event);
+}
+
+HostTest::HostTest() = default;
+
+HostTest::~HostTest() {
+  reactWith(nullptr);
+  takeEvents();
+}
+
+void* HostTest::newHandle() {
+  void* const handle = handles_.emplace_back(initNetSystem());
+  EXPECT_EQ(setServerIpAndPort(handle, "127.0.0.1", server_.port()), 0);
+  EXPECT_EQ(setServerUserAndPassWord(handle, "admin", "secret"), 0);
+  recordEverything(handle);
+  return handle;
+}
+
+void HostTest::stopHandles() {
+  for (void* const handle : handles_) stopRunSystem(handle);
+  for (void* const handle : handles_) EXPECT_TRUE(becomesUnknown(handle));
+}
+
+void HostTest::logIn(void* handle) {
+  const std::size_t keepAlives = server_.requests(Kind::kKeepAlive).size();
+  ASSERT_EQ(runSystem(handle), 0);
+  ASSERT_TRUE(eventually([&] { return getSystemStauts(handle) == kStateLoggingIn; }));
+  letSecondPass();
+  ASSERT_TRUE(eventually([&] { return getLoginCode(handle) == kLoginAccepted; }));
+  letSecondPass();
+  ASSERT_GT(server_.requests(Kind::kKeepAlive, keepAlives + 1).size(), keepAlives);
+  ASSERT_EQ(whenFree([&] { return micCall(handle, 0, 0); }), 0);
+  server_.forgetLastRequest();
+}
+
+// The answer to a request of our own comes after all that.
+void HostTest::settle() {
+  ASSERT_EQ(whenFree([&] { return micCall(handle(), 0, 0); }), 0);
+  server_.forgetLastRequest();
+}
+
+Events HostTest::takeEvents(std::size_t count) {
+  recorded.await([&](const Events& events) { return events.size() >= count; });
+  return recorded.change([](Events& events) { return std::exchange(events, {}); });
+}
+
+Events HostTest::eventsOf(std::string_view push) {
+  server_.push(push);
+  settle();
+  return takeEvents();
+}
+
+Events HostTest::eventsOf(const std::function<int()>& request, std::string elements) {
+  server_.next(answering(std::move(elements)));
+  EXPECT_EQ(request(), 0);
+  settle();
+  return takeEvents();
+}
+
+std::string HostTest::wireOf(const std::function<int()>& request) {
+  const std::size_t before = server_.requests().size();
+  eventsOf(request, "");
+  return server_.requests().size() == before + 1 ? server_.lastRequest() : "(not one request)";
+}
+
+void HostTest::reactWith(std::function<void(const Event&)> reaction) {
+  currentReaction.change([&](auto& current) { current = std::move(reaction); });
+}
+
+bool HostTest::becomesUnknown(void* handle) {
+  return eventually([&] { return getSystemStauts(handle) == -1; });
+}
+
+void HostTest::expectWires(std::initializer_list<WireCase> cases) {
+  for (const auto& [request, lines, elements] : cases)
+    EXPECT_EQ(wireOf(request), message(lines, elements));
+}
+
+void HostTest::expectAnswers(std::initializer_list<AnswerCase> cases) {
+  for (const auto& [request, elements, events] : cases) {
+    EXPECT_EQ(eventsOf(request, elements), events) << server_.lastRequest() << elements;
+  }
+}
+
+void HostTest::expectPushes(std::initializer_list<PushCase> cases) {
+  for (const auto& [push, events] : cases) EXPECT_EQ(eventsOf(push), events) << push;
+}
+
+}  // namespace korvu::test
