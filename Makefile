@@ -1,8 +1,9 @@
 # The front door. Every target installs the Debian packages it lacks; CMake does the rest.
 
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev libmp3lame-dev \
+  libpulse-dev
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev googletest
-TEST_PACKAGES := ffmpeg lame sox
+TEST_PACKAGES := ffmpeg lame libwebrtc-audio-processing-dev pulseaudio pulseaudio-utils sox
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINE_PACKAGES := wine wine64
 
@@ -36,12 +37,12 @@ test-linux: test-asan test-tsan
 test-asan test-tsan: test-%:
 	$(call need,$(TEST_PACKAGES))
 	$(call build,$*,all)
-	$(call ctest,$*)
+	scripts/with-sound-server $(call ctest,$*)
 
 test-windows:
 	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(call build,windows,all)
-	scripts/with-wine $(call ctest,windows)
+	scripts/with-sound-server scripts/with-wine $(call ctest,windows)
 
 test-fuzz:
 	$(call need,$(TEST_PACKAGES) $(FUZZ_PACKAGES))

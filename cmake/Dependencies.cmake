@@ -19,9 +19,23 @@ if(WIN32)
     ${tinyxml_SOURCE}/tinyxmlparser.cpp)
   target_include_directories(tinyxml SYSTEM PUBLIC ${tinyxml_SOURCE})
   add_library(PkgConfig::TinyXML ALIAS tinyxml)
+
+  # The encoder alone. The definitions stand in for what its configure script would find.
+  korvu_fetch_source(lame)
+  file(GLOB lame_files ${lame_SOURCE}/libmp3lame/*.c)
+  add_library(mp3lame STATIC ${lame_files})
+  target_compile_definitions(mp3lame PRIVATE STDC_HEADERS HAVE_STDINT_H ieee754_float32_t=float)
+  target_compile_options(mp3lame PRIVATE -w)
+  configure_file(${lame_SOURCE}/include/lame.h lame-include/lame/lame.h COPYONLY)
+  target_include_directories(mp3lame SYSTEM
+    PRIVATE ${lame_SOURCE}/include PUBLIC ${PROJECT_BINARY_DIR}/lame-include)
+  add_library(PkgConfig::Lame ALIAS mp3lame)
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(TinyXML REQUIRED IMPORTED_TARGET tinyxml)
+  pkg_check_modules(Lame REQUIRED IMPORTED_TARGET lame)
+  pkg_check_modules(Pulse REQUIRED IMPORTED_TARGET libpulse)
+  pkg_check_modules(WebRtc IMPORTED_TARGET webrtc-audio-processing)
 endif()
 
 if(KORVU_BUILD_TESTS)

@@ -1,6 +1,11 @@
 #include "support/Sound.h"
 
+#include <cmath>
+#include <complex>
+#include <cstdlib>
 #include <cstring>
+#include <numbers>
+#include <stdexcept>
 
 #include "support/ScratchDirectory.h"
 #include "support/Shell.h"
@@ -25,6 +30,12 @@ Sound decodeWith(const std::string& command, std::string_view input) {
 
 }  // namespace
 
+void requireSoundServer() {
+  if (!std::getenv("KORVU_TEST_SOUND_SERVER")) {
+    throw std::runtime_error("This test records sound: run it inside scripts/with-sound-server");
+  }
+}
+
 std::string littleEndian(std::size_t value, int bytes) {
   std::string text;
   for (int i = 0; i < bytes; ++i, value >>= 8) text += static_cast<char>(value);
@@ -43,6 +54,46 @@ Sound decodeAdpcm(std::string_view blocks, int rate) {
   return decodeWith(
       "sox -t wav in -e signed -b 16 out.wav",
       riffChunk("RIFF", "WAVE" + riffChunk("fmt ", format) + riffChunk("data", blocks)));
+}
+
+Sound decodeMp3(std::string_view stream) {
+  return decodeWith("lame --quiet --decode --mp3input in out.wav", stream);
+}
+
+testing::AssertionResult isUnbrokenTone(const Sound& sound, double hertz, double seconds) {
+  const auto& samples = sound.samples;
+  const int count = static_cast<int>(samples.size());
+  const int start = sound.rate / 4;
+  const int window = sound.rate / 100;
+  if (sound.channels != 1 || count < seconds * sound.rate || count < 2 * start) {
+    return testing::AssertionFailure()
+           << sound.channels << " channels, " << count << " samples at " << sound.rate << " Hz";
+  }
+
+  // The one sine of that pitch which fits the whole sound best must fit every 10 ms of it.
+  const auto turn = [&](int i) {
+    return std::polar(1.0, 2 * std::numbers::pi * hertz * i / sound.rate);
+  };
+  std::complex<double> tone;
+  int risingEdges = 0;
+  for (int i = start; i < count; ++i) {
+    tone += 2.0 * samples[i] / (count - start) * std::conj(turn(i));
+    risingEdges += samples[i - 1] < 0 && samples[i] >= 0;
+  }
+  for (int first = start; first + window <= count; first += window) {
+    double squares = 0;
+    for (int i = first; i < first + window; ++i) {
+      squares += std::pow(samples[i] - (tone * turn(i)).real(), 2);
+    }
+    const double deviation = std::sqrt(squares / window);
+    if (std::abs(tone) < 1000 || deviation > std::abs(tone) / 10) {
+      return testing::AssertionFailure()
+             << "at " << 1.0 * first / sound.rate << " s the sound is " << deviation << " off a "
+             << hertz << " Hz tone of amplitude " << std::abs(tone) << "; its pitch is about "
+             << 1.0 * risingEdges * sound.rate / (count - start) << " Hz";
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 }  // namespace korvu::test

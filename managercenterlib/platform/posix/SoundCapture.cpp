@@ -1,0 +1,129 @@
+#include "platform/SoundCapture.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/Clock.h"
+
+namespace korvu::platform {
+namespace {
+
+constexpr pa_usec_t kPacketDuration = 10 * PA_USEC_PER_MSEC;
+constexpr std::uint32_t kServerChooses = UINT32_MAX;
+constexpr std::chrono::seconds kIdleWait(1);
+
+template <auto... release>
+struct Releaser {
+  void operator()(auto* object) const { (release(object), ...); }
+};
+
+/// Nothing here blocks on the server: the one wait is the main loop's poll.
+class PulseCapture final : public SoundCapture {
+ public:
+  explicit PulseCapture(Listener listener) : listener_(std::move(listener)) {}
+
+  ~PulseCapture() override {
+    if (!thread_.joinable()) return;
+    stopRequested_ = true;
+    pa_mainloop_wakeup(loop_.get());
+    thread_.join();
+  }
+
+  bool start(const char* device, int flags, std::int32_t rate) {
+    const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(rate), 1};
+    const Deadline deadline = after(kStartTimeout);
+    if (!pa_sample_spec_valid(&format) || !connect(deadline) ||
+        !record(device, flags, format, deadline)) {
+      return false;
+    }
+    thread_ = std::thread([this] {
+      while (!stopRequested_ && forwardPacket()) {
+      }
+    });
+    return true;
+  }
+
+ private:
+  bool connect(Deadline deadline) {
+    loop_.reset(pa_mainloop_new());
+    if (!loop_) return false;
+    context_.reset(pa_context_new(pa_mainloop_get_api(loop_.get()), "Korvu"));
+    // Spawning a server would fork the host.
+    if (!context_ ||
+        pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      return false;
+    }
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_.get());
+      if (state == PA_CONTEXT_READY) return true;
+      if (!PA_CONTEXT_IS_GOOD(state) || Clock::now() >= deadline || !poll(deadline)) return false;
+    }
+  }
+
+  bool record(const char* device, int flags, const pa_sample_spec& format, Deadline deadline) {
+    stream_.reset(pa_stream_new(context_.get(), "Capture", &format, nullptr));
+    const pa_buffer_attr buffer{
+        kServerChooses, kServerChooses, kServerChooses, kServerChooses,
+        static_cast<std::uint32_t>(pa_usec_to_bytes(kPacketDuration, &format))};
+    const auto allFlags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_ADJUST_LATENCY);
+    if (!stream_ || pa_stream_connect_record(stream_.get(), device, &buffer, allFlags) < 0) {
+      return false;
+    }
+    while (pa_stream_get_state(stream_.get()) == PA_STREAM_CREATING) {
+      if (Clock::now() >= deadline || !poll(deadline)) return false;
+    }
+    return pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
+  }
+
+  /// Hands on one packet, or waits for one. False once the stream has failed.
+  bool forwardPacket() noexcept {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    if (pa_stream_peek(stream_.get(), &data, &bytes) < 0) return false;
+    if (bytes == 0) return poll(after(kIdleWait));
+    try {
+      // No data is a hole, where the server has lost sound.
+      if (data) listener_({static_cast<const std::int16_t*>(data), bytes / sizeof(std::int16_t)});
+    } catch (...) {
+      // That costs one packet, not the stream.
+    }
+    return pa_stream_drop(stream_.get()) == 0;
+  }
+
+  bool poll(Deadline deadline) {
+    const auto timeoutUs = static_cast<int>(Clock::blockingTime(deadline).count());
+    return pa_mainloop_prepare(loop_.get(), timeoutUs) >= 0 && pa_mainloop_poll(loop_.get()) >= 0 &&
+           pa_mainloop_dispatch(loop_.get()) >= 0;
+  }
+
+  const Listener listener_;
+  // These three are thread_'s while it runs; others may only wake the loop.
+  std::unique_ptr<pa_mainloop, Releaser<pa_mainloop_free>> loop_;
+  std::unique_ptr<pa_context, Releaser<pa_context_disconnect, pa_context_unref>> context_;
+  std::unique_ptr<pa_stream, Releaser<pa_stream_unref>> stream_;
+  std::atomic<bool> stopRequested_ = false;
+  std::thread thread_;
+};
+
+std::unique_ptr<SoundCapture> capture(const char* device, int flags, std::int32_t rate,
+                                      SoundCapture::Listener listener) {
+  auto capture = std::make_unique<PulseCapture>(std::move(listener));
+  if (!capture->start(device, flags, rate)) return nullptr;
+  return capture;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundCapture> captureMicrophone(std::int32_t rate,
+                                                SoundCapture::Listener listener) {
+  return capture(nullptr, PA_STREAM_NOFLAGS, rate, std::move(listener));
+}
+
+std::unique_ptr<SoundCapture> capturePlayback(std::int32_t rate, SoundCapture::Listener listener) {
+  // Unmapped, channels are matched by their index instead of being mixed down.
+  return capture("@DEFAULT_MONITOR@", PA_STREAM_NO_REMAP_CHANNELS, rate, std::move(listener));
+}
+
+}  // namespace korvu::platform

@@ -1,0 +1,45 @@
+#include "platform/windows/CaptureThread.h"
+
+namespace korvu::platform {
+namespace {
+
+constexpr std::chrono::seconds kStopTimeout(1);
+
+void keepLibraryLoaded() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&kStopTimeout), &module);
+}
+
+}  // namespace
+
+std::unique_ptr<SoundCapture> CaptureThread::start(Loop loop, Listener listener) {
+  const Deadline deadline = after(kStartTimeout);
+  auto capture = std::make_unique<CaptureThread>(std::move(loop), std::move(listener));
+  if (!capture->link_->waitUntilStarted(deadline)) return nullptr;
+  return capture;
+}
+
+CaptureThread::CaptureThread(Loop loop, Listener listener)
+    : link_(std::make_shared<CaptureLink>(std::move(listener))),
+      thread_([link = link_, run = std::move(loop)] {
+        try {
+          run(*link);
+        } catch (...) {
+          // The same to the owner as a device that has failed.
+        }
+        link->reportEnded();
+      }) {}
+
+CaptureThread::~CaptureThread() {
+  link_->requestStop();
+  if (link_->waitUntilEnded(after(kStopTimeout))) {
+    thread_.join();
+  } else {
+    // It is stuck in the driver. Should it ever come back, its code must still be there.
+    keepLibraryLoaded();
+    thread_.detach();
+  }
+}
+
+}  // namespace korvu::platform
