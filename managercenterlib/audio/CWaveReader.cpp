@@ -1,0 +1,76 @@
+#include "audio/CWaveReader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+
+#include "core/support/Bytes.h"
+
+namespace korvu {
+namespace {
+
+// Offsets from the start of the file.
+constexpr int kRiffSizeAt = 4;
+constexpr int kWaveTagAt = 8;
+constexpr int kFormatTagAt = 12;
+constexpr int kFormatSizeAt = 16;
+constexpr int kFormatAt = 20;
+constexpr int kSampleRateAt = 24;
+constexpr int kHeaderBytes = 36;
+
+constexpr std::uint16_t kPcmFormat = 1;
+constexpr int kChunkSizeAt = 4;
+constexpr int kChunkHeaderBytes = 8;
+
+bool hasTag(const char* bytes, std::string_view tag) {
+  return std::string_view(bytes, tag.size()) == tag;
+}
+
+/// A chunk of an odd size is followed by a byte of padding.
+std::int64_t padded(std::int64_t size) { return size + size % 2; }
+
+}  // namespace
+
+bool CWaveReader::checkHeader(const char* path) {
+  std::ifstream file;
+  return openAndCheck(file, path);
+}
+
+void CWaveReader::load(const char* path) {
+  release();
+  std::ifstream file;
+  if (!openAndCheck(file, path)) return;
+  const std::int64_t fileSize = file.seekg(0, std::ios::end).tellg();
+
+  std::int64_t position = std::max<std::int64_t>(kFormatAt + padded(formatSize_), kHeaderBytes);
+  char header[kChunkHeaderBytes];
+  while (file.seekg(position).read(header, sizeof header)) {
+    position += kChunkHeaderBytes;
+    if (position >= std::min<std::int64_t>(riffSize_, fileSize)) return;
+    const std::int64_t size = std::min<std::int64_t>(
+        loadLittleEndian<std::uint32_t>(header + kChunkSizeAt), fileSize - position);
+    if (hasTag(header, "data")) {
+      const std::size_t loaded = data_.size();
+      data_.resize(loaded + size);
+      data_.resize(loaded + file.read(data_.data() + loaded, size).gcount());
+    }
+    position += padded(size);
+  }
+}
+
+bool CWaveReader::openAndCheck(std::ifstream& file, const char* path) {
+  if (!path) return false;
+  file.open(path, std::ios::binary);
+  char header[kHeaderBytes];
+  if (!file.read(header, sizeof header) || !hasTag(header + kWaveTagAt, "WAVE") ||
+      !hasTag(header + kFormatTagAt, "fmt") ||
+      loadLittleEndian<std::uint16_t>(header + kFormatAt) != kPcmFormat) {
+    return false;
+  }
+  riffSize_ = loadLittleEndian<std::uint32_t>(header + kRiffSizeAt);
+  formatSize_ = loadLittleEndian<std::uint32_t>(header + kFormatSizeAt);
+  sampleRate_ = loadLittleEndian<std::uint32_t>(header + kSampleRateAt);
+  return true;
+}
+
+}  // namespace korvu
