@@ -16,8 +16,8 @@ bool isOneArgument(const std::string& text) {
 }  // namespace
 
 bool PlayerProcess::start(const std::string& host, int port, int sampleRate) {
-  stop();
   if (!isOneArgument(host)) return false;
+  stop();
   child_ = platform::startProcess(
       kImageName, {"player", host, std::to_string(port), "1", "0", std::to_string(sampleRate)});
   return child_ != nullptr;

@@ -5,6 +5,7 @@
 
 #include "audio/MZRFileSource.h"
 #include "audio/Pacer.h"
+#include "audio/ZTMp3LoopbackRecordingSource.h"
 #include "core/support/Guarded.h"
 #include "core/support/Text.h"
 #include "media/ZTClientFec.h"
@@ -38,7 +39,6 @@ int ZTSession::prepare(const MZRTask& task) {
     const LockGuard guard(&lock_);
     index_ = own.fileIndex;
     source_ = createSource();
-    if (!source_) return -1;
     live_ = source_->isLive();
     source_->setSampleRate(own.sample);
     if (!openCurrent()) return -1;
@@ -53,9 +53,10 @@ std::unique_ptr<MZRFileSourceIf> ZTSession::createSource() {
   setTalkMode(isCapture() && !task.elm);
   if (task.elm && (isCapture() || task.type == kTaskClientFile)) {
     task.sample = kLoopbackSampleRate;
-    return nullptr;  // LOOPBACK
+    if (isCapture()) return std::make_unique<ZTLoopbackRecordingSource>(this);
+    return std::make_unique<ZTMp3LoopbackRecordingSource>(this);
   }
-  if (isCapture()) return nullptr;  // MIC
+  if (isCapture()) return std::make_unique<ZTWaveInSource>(this);
   return std::make_unique<MZRFileSource>();
 }
 
