@@ -1,47 +1,65 @@
 # The front door. Every target installs the Debian packages it lacks; CMake does the rest.
 
-BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libgtest-dev libmp3lame-dev \
-  libpulse-dev
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix dpkg-dev googletest
-TEST_PACKAGES := ffmpeg lame libwebrtc-audio-processing-dev pulseaudio pulseaudio-utils sox
+BUILD_PACKAGES := g++ cmake ninja-build pkg-config libtinyxml-dev libmp3lame-dev libpulse-dev
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
+TEST_PACKAGES := ffmpeg googletest lame libgtest-dev libwebrtc-audio-processing-dev pulseaudio \
+  pulseaudio-utils sox
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 WINE_PACKAGES := wine wine64
 
 FUZZ_SECONDS ?= 600
+SOAK_SECONDS ?= 60
+SOAK_SEED ?=
 
-SOURCES = $(shell find $(wildcard bench examples fuzz include managercenterlib tests) \
+SOURCES = $(shell find bench examples fuzz include managercenterlib tests \
   -name '*.cpp' -o -name '*.c' -o -name '*.h')
 
 need = @scripts/install-packages $(BUILD_PACKAGES) $(1)
-# $(call build,PRESET,TARGET)
-build = cmake --preset $(1) --log-level=WARNING >/dev/null && cmake --build build/$(1) --target $(2)
+# $(call build,PRESET,TARGETS,CMAKE OPTIONS)
+build = cmake --preset $(1) $(3) --log-level=WARNING >/dev/null && \
+  cmake --build build/$(1) --target $(2)
+# The library alone needs none of the test tools.
+build_library = $(call build,$(1),Korvu_Dll,-DKORVU_BUILD_TESTS=OFF)
+build_tests = $(call build,$(1),$(2),-DKORVU_BUILD_TESTS=ON)
 # Most tests sleep rather than compute, so more of them run at once than there are cores.
 ctest = ctest --test-dir build/$(1) --parallel 16 --output-on-failure --no-tests=error
+# A soak that hangs has failed.
+soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED)
 
 .NOTPARALLEL:
-.PHONY: lib dll test test-linux test-asan test-tsan test-windows format check-format clean
-.PHONY: test-fuzz fuzz
+.PHONY: demo lib dll test test-linux test-asan test-tsan test-release test-windows test-fuzz
+.PHONY: bench fuzz soak format check-format clean
+
+demo:
+	$(call need,$(TEST_PACKAGES))
+	$(call build_tests,release,korvu_demo)
+	build/release/korvu_demo build/release/korvu_example
 
 lib:
 	$(call need)
-	$(call build,release,Korvu_Dll)
+	$(call build_library,release)
 
 dll:
 	$(call need,$(WINDOWS_PACKAGES))
-	$(call build,windows,Korvu_Dll)
+	$(call build_library,windows)
 
-test: check-format test-linux test-fuzz test-windows
+test: check-format test-linux test-release test-fuzz test-windows
 
 test-linux: test-asan test-tsan
 
 test-asan test-tsan: test-%:
 	$(call need,$(TEST_PACKAGES))
-	$(call build,$*,all)
+	$(call build_tests,$*,all)
 	scripts/with-sound-server $(call ctest,$*)
+
+test-release:
+	$(call need,$(TEST_PACKAGES))
+	$(call build_tests,release,korvu_demo korvu_bench)
+	$(call ctest,release) -R '^Package'
 
 test-windows:
 	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
-	$(call build,windows,all)
+	$(call build_tests,windows,all)
 	scripts/with-sound-server scripts/with-wine $(call ctest,windows)
 
 test-fuzz:
@@ -49,8 +67,22 @@ test-fuzz:
 	$(call build,fuzz,all)
 	$(call ctest,fuzz)
 
+bench:
+	$(call need,$(TEST_PACKAGES))
+	$(call build_tests,release,korvu_bench)
+	build/release/korvu_bench
+
 fuzz: test-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) $(call ctest,fuzz) -C Explore -R '^explore'
+
+soak:
+	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
+	$(call build_tests,asan,korvu_soak)
+	$(call soak,build/asan/korvu_soak)
+	$(call build_tests,tsan,korvu_soak)
+	$(call soak,build/tsan/korvu_soak)
+	$(call build_tests,windows,korvu_soak)
+	scripts/with-wine $(call soak,wine build/windows/korvu_soak.exe)
 
 format:
 	$(call need,clang-format)

@@ -2,6 +2,9 @@
 
 namespace korvu::test {
 
+/// Lets the test's own sockets work, whatever the library does about its own.
+void startSockets();
+
 /// Null removes the variable.
 void setEnvironment(const char* name, const char* value);
 

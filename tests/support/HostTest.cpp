@@ -9,69 +9,6 @@ namespace {
 Watched<Events> recorded;
 Watched<std::function<void(const Event&)>> currentReaction;
 
-std::string textOf() { return ""; }
-std::string textOf(int number) { return describe(number); }
-std::string textOf(bool flag) { return flag ? "true" : "false"; }
-std::string textOf(const char* text) { return text; }
-std::string textOf(int event, int id) { return describe(event) + " " + describe(id); }
-std::string textOf(void*) { return "(a list object)"; }
-template <class Record>
-std::string textOf(Record* record) {
-  return record ? describe(*record) : "null";
-}
-template <class Record, class Count>
-std::string textOf(Record* records, Count count) {
-  return describe(records, count);
-}
-
-template <int Type, class... Arguments>
-void recordAs(void* handle, void (*)(Arguments...)) {
-  void (*const callback)(Arguments...) = [](Arguments... arguments) {
-    HostTest::record({Type, textOf(arguments...)});
-  };
-  EXPECT_EQ(setCallbackHandle(handle, Type, KORVU_CALLBACK(callback)), 0);
-}
-
-template <class Shape, int... Types>
-void recordAll(void* handle) {
-  (recordAs<Types>(handle, Shape()), ...);
-}
-
-void recordEverything(void* handle) {
-  recordAll<KorvuTerminalListCallback, kOnTerminalList>(handle);
-  recordAll<KorvuTerminalCallback, kOnTerminalItem>(handle);
-  recordAll<KorvuTaskListCallback, kOnPlayTaskList, kOnPlayTaskStoredList>(handle);
-  recordAll<KorvuTaskCallback, kOnPlayTaskById, kOnPlayTaskItem, kOnPlayTaskAdded>(handle);
-  recordAll<KorvuFlagCallback, kOnPlayTaskRun, kOnPlayTaskEnd>(handle);
-  recordAll<KorvuUserListCallback, kOnUserList>(handle);
-  recordAll<KorvuUserCallback, kOnUserItem>(handle);
-  recordAll<KorvuRegionListCallback, kOnRegionList>(handle);
-  recordAll<KorvuRegionCallback, kOnRegionItem>(handle);
-  recordAll<KorvuTextCallback, kOnMediaDir>(handle);
-  recordAll<KorvuMicListCallback, kOnMicList>(handle);
-  recordAll<KorvuMicCallback, kOnMicById, kOnMicItem>(handle);
-  recordAll<KorvuSwitchPowerListCallback, kOnSwitchPowerList>(handle);
-  recordAll<KorvuSwitchPowerCallback, kOnSwitchPowerItem>(handle);
-  recordAll<KorvuCapListCallback, kOnCaptureList>(handle);
-  recordAll<KorvuCapCallback, kOnCaptureItem>(handle);
-  recordAll<KorvuFireListCallback, kOnFireList>(handle);
-  recordAll<KorvuFireCallback, kOnFireItem>(handle);
-  recordAll<KorvuMapsItemListCallback, kOnMapsItemList>(handle);
-  recordAll<KorvuMapsItemCallback, kOnMapsItem>(handle);
-  recordAll<KorvuCallStrategyListCallback, kOnCallStrategyList>(handle);
-  recordAll<KorvuCallStrategyCallback, kOnCallStrategyItem>(handle);
-  recordAll<KorvuSchemeListCallback, kOnSchemeList>(handle);
-  recordAll<KorvuSchemeCallback, kOnSchemeItem>(handle);
-  recordAll<KorvuEventCallback, kOnStopped, kOnServerConfigSpare>(handle);
-  recordAll<KorvuMediaStateCallback, kOnClientTaskState>(handle);
-  recordAll<KorvuFileIndexCallback, kOnClientTaskFileIndex>(handle);
-  recordAll<KorvuSeekCallback, kOnClientTaskSeek>(handle);
-  recordAll<KorvuPcmCallback, kOnClientTaskPcm>(handle);
-  recordAll<KorvuDeletedCallback, kOnTerminalDeleted, kOnPlayTaskDeleted, kOnUserDeleted,
-            kOnRegionDeleted, kOnMicDeleted, kOnSwitchPowerDeleted, kOnCaptureDeleted,
-            kOnFireDeleted, kOnMapsItemDeleted, kOnCallStrategyDeleted, kOnSchemeDeleted>(handle);
-}
-
 }  // namespace
 
 void HostTest::record(Event event) {
@@ -91,7 +28,7 @@ void* HostTest::newHandle() {
   void* const handle = handles_.emplace_back(initNetSystem());
   EXPECT_EQ(setServerIpAndPort(handle, "127.0.0.1", server_.port()), 0);
   EXPECT_EQ(setServerUserAndPassWord(handle, "admin", "secret"), 0);
-  recordEverything(handle);
+  reportEveryCallback(handle, record);
   return handle;
 }
 

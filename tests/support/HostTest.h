@@ -8,22 +8,10 @@
 
 #include "korvu/korvu.h"
 #include "support/Describe.h"
+#include "support/Events.h"
 #include "support/StandInServer.h"
 
 namespace korvu::test {
-
-/// One call of a host callback, with its arguments as describe() gives them.
-struct Event {
-  int type;
-  std::string arguments = {};
-
-  bool operator==(const Event&) const = default;
-};
-using Events = std::vector<Event>;
-
-inline void PrintTo(const Event& event, std::ostream* out) {
-  *out << "callback " << event.type << ": " << event.arguments;
-}
 
 /// Repeats a request for as long as another is pending.
 template <class Request>

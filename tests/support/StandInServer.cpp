@@ -7,6 +7,8 @@ namespace {
 
 constexpr std::string_view kCSeq = "CSeq: ";
 
+thread_local bool isServerThread = false;
+
 std::string withoutCSeq(std::string text) {
   const std::size_t start = text.find(kCSeq) + kCSeq.size();
   return text.replace(start, text.find('\r', start) - start, "#");
@@ -53,6 +55,8 @@ StandInServer::~StandInServer() {
   acceptor_.join();
 }
 
+bool StandInServer::ownsCurrentThread() { return isServerThread; }
+
 void StandInServer::always(Kind kind, Script script) {
   state_.change([&](State& state) { state.standing[static_cast<int>(kind)] = std::move(script); });
 }
@@ -86,6 +90,7 @@ void StandInServer::forgetLastRequest() {
 }
 
 void StandInServer::acceptLoop() {
+  isServerThread = true;
   std::list<Worker> workers;
   for (;;) {
     auto socket = listener_->accept();
@@ -97,6 +102,7 @@ void StandInServer::acceptLoop() {
     state_.change([&](State& state) { state.peers.push_back(state.latest = peer); });
     Worker& worker = workers.emplace_back();
     worker.thread = std::thread([this, peer, &worker] {
+      isServerThread = true;
       serve(*peer);
       state_.change([&](State& state) { std::erase(state.peers, peer); });
       worker.done = true;

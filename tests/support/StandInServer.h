@@ -63,6 +63,9 @@ class StandInServer {
 
   int port() const { return listener_->port(); }
 
+  /// Whether the calling thread is a server's.
+  static bool ownsCurrentThread();
+
   /// For every request of that kind.
   void always(Kind kind, Script script);
   /// For the next request that is neither a login nor a keep-alive. Calls queue up.

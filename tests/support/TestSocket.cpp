@@ -4,6 +4,7 @@
 
 // Only for its inline spellings of the system's socket calls.
 #include "NativeSocket.h"
+#include "support/Environment.h"
 
 namespace korvu::test {
 namespace {
@@ -20,8 +21,13 @@ void require(bool succeeded) {
   if (!succeeded) throw std::runtime_error("socket error " + std::to_string(native::lastError()));
 }
 
+native::Handle newSocket(int type) {
+  startSockets();
+  return ::socket(AF_INET, type, 0);
+}
+
 native::Handle boundSocket(int type, std::uint32_t address) {
-  const native::Handle handle = ::socket(AF_INET, type, 0);
+  const native::Handle handle = newSocket(type);
   native::Address anyPort = addressOf(0, address);
   require(::bind(handle, anyPort.get(), anyPort.size) == 0);
   return handle;
@@ -43,7 +49,7 @@ std::unique_ptr<TestSocket> TestSocket::listen(int backlog) {
 }
 
 std::unique_ptr<TestSocket> TestSocket::connect(int port) {
-  const native::Handle handle = ::socket(AF_INET, SOCK_STREAM, 0);
+  const native::Handle handle = newSocket(SOCK_STREAM);
   native::Address peer = addressOf(port);
   require(::connect(handle, peer.get(), peer.size) == 0);
   return withoutDelay(handle);

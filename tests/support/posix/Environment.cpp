@@ -21,6 +21,8 @@ int entriesIn(const char* directory) {
 
 }  // namespace
 
+void startSockets() {}
+
 void setEnvironment(const char* name, const char* value) {
   if (value) {
     setenv(name, value, 1);

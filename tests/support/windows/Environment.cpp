@@ -1,6 +1,7 @@
 #include "support/Environment.h"
 
 #include <windows.h>
+#include <winsock2.h>
 
 // After <windows.h>, which they need.
 #include <psapi.h>
@@ -47,6 +48,11 @@ long heapKiB() {
 }
 
 }  // namespace
+
+void startSockets() {
+  static WSADATA granted;
+  [[maybe_unused]] static const int once = WSAStartup(MAKEWORD(2, 2), &granted);
+}
 
 void setEnvironment(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 

@@ -1,0 +1,369 @@
+// Measures the shared library over loopback, each figure beside its reference, and prints a table.
+// The stand-in server lives in this process, so the processor and memory figures include its share.
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <future>
+#include <stdexcept>
+#include <utility>
+
+#include "korvu/korvu.h"
+#include "support/Environment.h"
+#include "support/MediaPort.h"
+#include "support/ScratchDirectory.h"
+#include "support/StandInServer.h"
+
+namespace korvu::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Kind = StandInServer::Kind;
+using Samples = std::vector<double>;
+
+void require(bool holds, const char* what) {
+  if (!holds) throw std::runtime_error(what);
+}
+
+double millisecondsBetween(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+template <class Work>
+double millisecondsOf(Work work) {
+  const auto start = Clock::now();
+  work();
+  return millisecondsBetween(start, Clock::now());
+}
+
+double percentile(Samples samples, double fraction) {
+  std::sort(samples.begin(), samples.end());
+  return samples.at(static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1)));
+}
+
+double median(Samples samples) { return percentile(std::move(samples), 0.5); }
+
+std::string figure(double value, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, value >= 100 ? "%.0f %s" : "%.3g %s", value, unit);
+  return text;
+}
+
+void row(const char* work, const std::string& measured, const std::string& reference,
+         const std::string& target, bool met) {
+  std::printf("| %s | %s | %s | %s | %s |\n", work, measured.c_str(), reference.c_str(),
+              target.c_str(), met ? "met" : "MISSED");
+  std::fflush(stdout);
+}
+
+void ratioRow(const char* work, double measured, const char* against, double reference,
+              const char* unit, double limit) {
+  row(work, figure(measured, unit) + ", " + figure(measured / reference, "times"),
+      against + (" " + figure(reference, unit)), figure(limit, "times"),
+      measured / reference <= limit);
+}
+
+void limitRow(const char* work, double measured, const char* unit, double limit) {
+  row(work, figure(measured, unit), "", "under " + figure(limit, unit), measured < limit);
+}
+
+/// A running handle.
+class Host {
+ public:
+  explicit Host(int port) {
+    require(setServerIpAndPort(handle_, "127.0.0.1", port) == 0 && runSystem(handle_) == 0, "run");
+  }
+  ~Host() { stop(); }
+
+  operator void*() const { return handle_; }
+
+  void awaitLogin() const {
+    require(eventually([&] { return getLoginCode(handle_) == kLoginAccepted; }), "login");
+  }
+
+  template <class... Arguments>
+  void request(int (*function)(void*, Arguments...),
+               std::type_identity_t<Arguments>... arguments) const {
+    int result = 0;
+    while ((result = function(handle_, arguments...)) == kResultBusy) std::this_thread::yield();
+    require(result == 0, "request");
+  }
+
+  void startTask(const std::string& path) const {
+    MZRFile file = korvuNewFile();
+    path.copy(file.path, sizeof file.path - 1);
+    MZRTask task = korvuNewTask();
+    task.type = kTaskClientFile;
+    task.files = &file;
+    task.fileCount = 1;
+    request(updateData, kClientTask, &task);
+  }
+
+  /// Milliseconds until the handle has gone.
+  double stop() const {
+    return millisecondsOf([&] {
+      stopRunSystem(handle_);
+      while (getSystemStauts(handle_) != -1) std::this_thread::sleep_for(20us);
+    });
+  }
+
+ private:
+  void* const handle_ = initNetSystem();
+};
+
+/// A server with one host that has logged in.
+struct Rig {
+  Rig() { host.awaitLogin(); }
+
+  StandInServer server{StandInServer::Log::kOff};
+  const Host host{server.port()};
+};
+
+std::string terminal(int id) {
+  const std::string n = std::to_string(id);
+  return "<Terminal id=\"" + n + "\" name=\"Terminal " + n +
+         R"(" type="1" status="2" context="Corridor" )"
+         R"(volume="60" power="1" ip="192.0.2.1" last="1700000000" defaultPower="1" defaultVolumn="50" )"
+         R"(isDefault="0" taskType="1" taskID="4" media="bell.mp3" strategy_id="3" />)";
+}
+
+// The document's destruction is not counted.
+double bareParse(const std::string& body) {
+  TiXmlDocument document;
+  const double time = millisecondsOf([&] { document.Parse(body.c_str()); });
+  require(!document.Error(), "parse");
+  return time;
+}
+
+void waitedRequest() {
+  const Rig rig;
+  const auto bare = TestSocket::connect(rig.server.port());
+  const std::string frame =
+      serverFrame("DELETE MZR/1.0\r\nCSeq: 1000\r\nType: 01\r\nId: 1\r\n\r\n").substr(2);
+  Samples ours, theirs;
+  for (int round = 0; round < 20; ++round) {
+    char answer[256];
+    for (int i = 0; i < 1000; ++i)
+      theirs.push_back(millisecondsOf([&] { bare->send(frame), bare->receive(answer); }));
+    for (int i = 0; i < 1000; ++i)
+      ours.push_back(millisecondsOf([&] { rig.host.request(delData, kTerminal, 1); }));
+  }
+  ratioRow("waited request, median", median(ours) * 1000, "bare TCP ping-pong",
+           median(theirs) * 1000, "µs", 2.5);
+}
+
+// When the last record of a batch reached its callback, and how many there were.
+Watched<std::pair<Clock::time_point, unsigned>> delivery;
+
+void noteDelivery(unsigned count) {
+  delivery.change([&, now = Clock::now()](auto& last) { last = {now, count}; });
+}
+
+double millisecondsUntilDelivered(Clock::time_point start, unsigned count) {
+  require(
+      delivery.await([&](const auto& last) { return last.first > start && last.second == count; }),
+      "delivery");
+  return millisecondsBetween(start, delivery.get().first);
+}
+
+/// The medians from the first byte to the callback, and of a bare parse.
+std::pair<double, double> list(unsigned count, int rounds) {
+  std::string elements = "<TerminalList>";
+  for (unsigned id = 0; id < count; ++id) elements += terminal(static_cast<int>(id));
+  const std::string body = xml(elements + "</TerminalList>");
+  const std::string bodyFrame = serverFrame(body);
+
+  Rig rig;
+  setCallbackHandle(rig.host, kOnTerminalList,
+                    KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteDelivery(n); }));
+  Samples ours, theirs;
+  for (int round = 0; round < rounds; ++round) {
+    std::promise<Clock::time_point> firstByte;
+    rig.server.next([&](Peer& peer, const Request& request) {
+      firstByte.set_value(Clock::now());
+      peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) +
+                "\r\nContextLength: " + std::to_string(body.size()) + "\r\n\r\n");
+      peer.sendBytes(bodyFrame);
+    });
+    rig.host.request(getDataList, kTerminal);
+    ours.push_back(millisecondsUntilDelivered(firstByte.get_future().get(), count));
+    rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
+    theirs.push_back(bareParse(body));
+  }
+  return {median(ours), median(theirs)};
+}
+
+void lists() {
+  const auto [small, parse] = list(10'000, 15);
+  ratioRow("list of 10,000 terminals, first byte to callback", small, "bare TinyXML parse", parse,
+           "ms", 2);
+  ratioRow("list of 100,000 terminals", list(100'000, 7).first, "the list of 10,000", small, "ms",
+           12);
+}
+
+void pushes() {
+  static constexpr int kCount = 100'000;
+  std::vector<std::string> bodies;
+  std::string stream;
+  for (int id = 1; id <= kCount; ++id) {
+    const std::string elements = "<TerminalList>" + terminal(id) + "</TerminalList>";
+    bodies.push_back(xml(elements));
+    stream += serverFrame(setPush(elements, "TerminalList"));
+  }
+  const Rig rig;
+  setCallbackHandle(rig.host, kOnTerminalItem, KORVU_CALLBACK(+[](ZTTerminal* pushed) {
+                      static unsigned seen = 0;
+                      if (++seen, pushed->head.id == kCount) noteDelivery(std::exchange(seen, 0));
+                    }));
+  Samples ours, theirs;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = Clock::now();
+    rig.server.peer()->sendBytes(stream);
+    ours.push_back(millisecondsUntilDelivered(start, kCount));
+    theirs.push_back(0);
+    for (const std::string& body : bodies) theirs.back() += bareParse(body);
+  }
+  ratioRow("100,000 pushed terminals", median(ours), "bare TinyXML parse of each", median(theirs),
+           "ms", 2.5);
+}
+
+constexpr double kFrameMs = 1152 / 44.1;
+
+struct Schedule {
+  double offBy;  // The 99th percentile, around the schedule that fits best.
+  double drift;  // From the first tenth of the frames to the last.
+};
+
+Schedule scheduleOf(const std::vector<MediaPort::Packet>& frames) {
+  Samples lateness;
+  for (const auto& frame : frames) {
+    lateness.push_back(millisecondsBetween(frames[0].arrival, frame.arrival) -
+                       kFrameMs * static_cast<double>(lateness.size()));
+  }
+  const auto tenth = std::ssize(lateness) / 10;
+  const double drift = median({lateness.end() - tenth, lateness.end()}) -
+                       median({lateness.begin(), lateness.begin() + tenth});
+  const double centre = median(lateness);
+  for (double& value : lateness) value = std::abs(value - centre);
+  return {percentile(lateness, 0.99), std::abs(drift)};
+}
+
+void pacing(const std::string& mp3) {
+  const MediaPort ours(MediaPort::Mode::kUdp), theirs(MediaPort::Mode::kUdp);
+  {
+    const Rig rig;
+    rig.host.startTask(mp3);
+    rig.server.push(ours.order());
+    std::this_thread::sleep_for(20s);
+    require(ours.sound(readFile(mp3).size()) == readFile(mp3), "stream");
+  }
+  const std::string ffmpeg = "ffmpeg -nostdin -v error -re -i " + mp3 +
+                             " -map 0:a -c copy -flush_packets 1 -f data udp://127.0.0.1:";
+  require(std::system((ffmpeg + std::to_string(theirs.port())).c_str()) == 0, "ffmpeg");
+  require(eventually([&] { return theirs.packets().size() == ours.packets().size(); }),
+          "ffmpeg's frames");
+
+  const Schedule own = scheduleOf(ours.packets());
+  const Schedule reference = scheduleOf(theirs.packets());
+  row("MP3 stream of 20 s, 99th percentile off schedule", figure(own.offBy, "ms"),
+      "`ffmpeg -re` " + figure(reference.offBy, "ms"), "lower", own.offBy < reference.offBy);
+  limitRow("drift over that stream", own.drift, "ms", kFrameMs);
+}
+
+double percentOfACoreOver(std::chrono::seconds time) {
+  const std::clock_t start = std::clock();
+  std::this_thread::sleep_for(time);
+  return 100.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC /
+         static_cast<double>(time.count());
+}
+
+void streamCost(const std::string& mp3) {
+  const Rig rig;
+  const MediaPort port(MediaPort::Mode::kUdp);
+  rig.host.startTask(mp3);
+  rig.server.push(port.order());
+  port.sound(1);
+  limitRow("processor time per MP3 stream", percentOfACoreOver(10s), "% of a core", 1);
+}
+
+struct IdleCost {
+  double percentOfACore;
+  double residentKiB;
+};
+
+// Over a whole keep-alive interval.
+IdleCost idleCost() {
+  constexpr int kHandles = 200;
+  const Rig rig;
+  const long one = measureFootprint().residentKiB;
+  std::list<Host> more;
+  while (more.size() + 1 < kHandles) more.emplace_back(rig.server.port());
+  for (const Host& host : more) host.awaitLogin();
+  const double percent = percentOfACoreOver(22s) / kHandles;
+  return {percent, static_cast<double>(measureFootprint().residentKiB - one) / (kHandles - 1)};
+}
+
+void stops(const std::string& mp3) {
+  Samples connecting, waiting, streaming;
+  for (int round = 0; round < 5; ++round) {
+    const BlackHole hole;
+    const Host unconnected(hole.port());
+    Rig stalled, busy;
+    Gate asked;
+    stalled.server.next([&](Peer&, const Request&) { asked.open(); });
+    const std::jthread asker([&] {
+      while (delData(stalled.host, kTerminal, 1) == kResultBusy) std::this_thread::yield();
+    });
+    const MediaPort port(MediaPort::Mode::kTcp);
+    busy.host.startTask(mp3);
+    busy.server.push(port.order());
+    require(asked.await() && !port.sound(1).empty(), "set-up");
+    connecting.push_back(unconnected.stop());
+    waiting.push_back(stalled.host.stop());
+    streaming.push_back(busy.host.stop());
+  }
+  limitRow("stop to handle gone, worst of 5: connecting", percentile(connecting, 1), "ms", 100);
+  limitRow("the same: waiting", percentile(waiting, 1), "ms", 100);
+  limitRow("the same: streaming", percentile(streaming, 1), "ms", 100);
+}
+
+void run() {
+  const ScratchDirectory scratch;
+  const std::string mp3 = (scratch.path() / "tone.mp3").string();
+  const std::string encode =
+      "ffmpeg -nostdin -v error -f lavfi -i sine=r=44100:d=20 -b:a 128k -write_xing 0 "
+      "-id3v2_version 0 ";
+  require(std::system((encode + mp3).c_str()) == 0, "ffmpeg");
+  require(initWSAStartup() == 0, "networking");
+  // First, while the heap has no freed memory that the handles could live in unnoticed.
+  const IdleCost idle = idleCost();
+
+  std::puts("| work | Korvu | reference | target | |\n|---|---|---|---|---|");
+  waitedRequest();
+  lists();
+  pushes();
+  pacing(mp3);
+  streamCost(mp3);
+  limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
+  limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
+  stops(mp3);
+  uninitWSAStartup();
+}
+
+}  // namespace
+}  // namespace korvu::test
+
+int main() {
+  try {
+    korvu::test::run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "The benchmark failed at: %s\n", failure.what());
+    return 1;
+  }
+}

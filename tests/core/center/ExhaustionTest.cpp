@@ -1,0 +1,132 @@
+// A program of its own, since it replaces the allocation functions.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "korvu/korvu.h"
+#include "platform/System.h"
+#include "support/StandInServer.h"
+
+namespace {
+
+using korvu::test::StandInServer;
+
+// The allocations that fail are those numbered from `firstFailure` to `lastFailure`, counting only
+// the library's: those on its own threads, and those on the test's thread inside an export.
+std::atomic<long> allocations = 0;
+std::atomic<long> firstFailure = -1;
+std::atomic<long> lastFailure = -1;
+std::atomic<korvu::platform::ThreadId> exemptThread = 0;
+
+bool mustFail() {
+  if (firstFailure < 0 || exemptThread == korvu::platform::currentThreadId() ||
+      StandInServer::ownsCurrentThread()) {
+    return false;
+  }
+  const long number = allocations++;
+  return number >= firstFailure && number <= lastFailure;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return mustFail() ? nullptr : std::malloc(size);
+}
+void* operator new(std::size_t size) {
+  if (void* memory = operator new(size, std::nothrow)) return memory;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+// TinyXML loses the node that it is parsing when an allocation throws.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+  return "leak:libtinyxml\n";
+}
+
+namespace korvu::test {
+namespace {
+
+template <class Function, class... Arguments>
+auto inLibrary(Function function, Arguments... arguments) {
+  exemptThread = 0;
+  const auto result = function(arguments...);
+  exemptThread = platform::currentThreadId();
+  return result;
+}
+
+std::atomic<int> stoppedCalls;
+std::atomic<int> lastMediaState;
+
+// Connects, adds a user, streams a file and stops, as far as the library lets it.
+void useLibrary(StandInServer& server) {
+  stoppedCalls = 0;
+  lastMediaState = -1;
+  void* const handle = inLibrary(initNetSystem);
+  if (!handle) return;
+  inLibrary(setCallbackHandle, handle, kOnStopped, KORVU_CALLBACK(+[] { ++stoppedCalls; }));
+  inLibrary(setCallbackHandle, handle, kOnClientTaskState,
+            KORVU_CALLBACK(+[](int state) { lastMediaState = state; }));
+  if (inLibrary(setServerIpAndPort, handle, "127.0.0.1", server.port()) == 0 &&
+      inLibrary(runSystem, handle) == 0) {
+    const auto resultOf = [&](auto request, int type, void* record) {
+      int result = 0;
+      EXPECT_TRUE(eventually([&] {
+        result = inLibrary(request, handle, type, record);
+        return result == 0 || result == -1 || IsLive(handle);
+      }));
+      return result;
+    };
+    ZTUser user = korvuNewUser();
+    const bool added = resultOf(addData, kUser, &user) == 0;
+    EXPECT_EQ(user.id, added ? 5 : -1);
+
+    MZRFile file = {0, 0, "", 0, 0, KORVU_TEST_SOUNDS "/tone.mp3"};
+    MZRTask task = korvuNewTask();
+    task.type = kTaskClientFile;
+    task.files = &file;
+    task.fileCount = 1;
+    if (resultOf(updateData, kClientTask, &task) == 0) {
+      EXPECT_TRUE(eventually([&] { return lastMediaState != -1 || stoppedCalls > 0; }));
+    }
+  }
+  inLibrary(stopRunSystem, handle);
+  EXPECT_TRUE(eventually([&] { return getSystemStauts(handle) == -1; }));
+  EXPECT_LE(stoppedCalls, 1);
+}
+
+TEST(Exhaustion, AnyAllocationMayFail) {
+  exemptThread = platform::currentThreadId();
+  ASSERT_EQ(initWSAStartup(), 0);
+  const auto media = TestSocket::udp();
+  StandInServer server(StandInServer::Log::kOff);
+  server.always(StandInServer::Kind::kOther, [&](Peer& peer, const Request& request) {
+    std::string text = okAnswer(request.cseq, "<User id='5'><Mics><t i='1'/></Mics></User>");
+    if (request.text.starts_with("SET"))
+      text += setPush("<ClientTask Server='" + std::to_string(media->port()) + "'/>", "ClientTask");
+    peer.send(text);
+  });
+
+  testing::internal::CaptureStdout();
+  for (const long further : {0L, 1L << 30}) {
+    long failing = 0;
+    do {
+      allocations = 0;
+      lastFailure = failing + further;
+      firstFailure = failing;
+      useLibrary(server);
+      firstFailure = -1;
+    } while (allocations > failing++ && !testing::Test::HasFailure());
+    EXPECT_GT(failing, 100);
+    EXPECT_EQ(lastMediaState, kMediaStarted);  // The last round ran with nothing failing.
+  }
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(testing::Test::HasFailure()) << printed;
+  EXPECT_EQ(uninitWSAStartup(), 0);
+}
+
+}  // namespace
+}  // namespace korvu::test

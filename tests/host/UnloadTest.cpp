@@ -1,0 +1,57 @@
+// A program of its own, which is not linked to the library.
+
+#include <gtest/gtest.h>
+
+#include "korvu/korvu.h"
+#include "support/Environment.h"
+#include "support/MediaPort.h"
+#include "support/StandInServer.h"
+
+namespace korvu::test {
+namespace {
+
+#define CALL(name) reinterpret_cast<decltype(&name)>(library.find(#name))
+
+void loadStreamAndUnload(StandInServer& server) {
+  MediaPort port(MediaPort::Mode::kTcp);
+  const LoadedLibrary library(KORVU_LIBRARY);
+  ASSERT_TRUE(library.find("initWSAStartup"));
+  ASSERT_EQ(CALL(initWSAStartup)(), 0);
+  void* const handle = CALL(initNetSystem)();
+  ASSERT_EQ(CALL(setServerIpAndPort)(handle, "127.0.0.1", server.port()), 0);
+  ASSERT_EQ(CALL(runSystem)(handle), 0);
+
+  MZRFile file = {0, 0, "", 0, 0, KORVU_TEST_SOUNDS "/tone.mp3"};
+  MZRTask task = korvuNewTask();
+  task.type = kTaskClientFile;
+  task.files = &file;
+  task.fileCount = 1;
+  ASSERT_TRUE(eventually([&] { return CALL(updateData)(handle, kClientTask, &task) == 0; }));
+  server.push(port.order());
+  ASSERT_NE(port.sound(1), "");
+
+  ASSERT_EQ(CALL(stopRunSystem)(handle), 0);
+  ASSERT_EQ(CALL(uninitWSAStartup)(), 0);
+}
+
+TEST(Unloading, AHundredTimesLeavesNothingBehind) {
+  constexpr int kRounds = 100;
+  StandInServer server(StandInServer::Log::kOff);
+  const auto footprintAfter = [&](int rounds) {
+    for (int i = 0; i < rounds && !testing::Test::HasFailure(); ++i) {
+      loadStreamAndUnload(server);
+      EXPECT_FALSE(LoadedLibrary::isLoaded(KORVU_LIBRARY));
+    }
+    EXPECT_TRUE(eventually([&] { return server.openConnections() == 0; }));
+    return measureFootprint();
+  };
+  const Footprint before = footprintAfter(3);
+  const Footprint after = footprintAfter(kRounds);
+  // The server's last threads may or may not have gone yet. A leak would show a hundred times.
+  EXPECT_LT(after.threads - before.threads, 10);
+  EXPECT_LT(after.descriptors - before.descriptors, 10);
+  EXPECT_LT(after.heapKiB - before.heapKiB, kRounds);
+}
+
+}  // namespace
+}  // namespace korvu::test
