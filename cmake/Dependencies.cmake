@@ -18,6 +18,7 @@ if(WIN32)
     ${tinyxml_SOURCE}/tinyxmlerror.cpp
     ${tinyxml_SOURCE}/tinyxmlparser.cpp)
   target_include_directories(tinyxml SYSTEM PUBLIC ${tinyxml_SOURCE})
+  target_include_directories(tinyxml PRIVATE cmake/no-standard-streams)
   add_library(PkgConfig::TinyXML ALIAS tinyxml)
 
   # The encoder alone. The definitions stand in for what its configure script would find.

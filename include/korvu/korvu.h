@@ -8,7 +8,7 @@
  *
  * Results
  *   Unless a function says otherwise it returns a KorvuResult. A bad handle, an unsupported type, a
- *   null pointer or a value that cannot be sent gives -1, and nothing is stored or sent. A handle
+ * null argument or a value that cannot be sent gives -1, and nothing is stored or sent. A handle
  * has one request pending at a time, its own keep-alives included, so any request may give
  *   kResultBusy: try it again. A request that is never answered keeps the handle busy for 60 s.
  *
@@ -281,8 +281,8 @@ KORVU_API int getServerIpAndPort(void* handle, char* host, int* port);
  *  kPasswordSize. */
 KORVU_API int setServerUserAndPassWord(void* handle, const char* user, const char* passwd);
 
-/** `user` holds kUserNameSize bytes and `passwd` kPasswordSize. After a login they are what the
- *  server's record of the user says. */
+/** `user` holds kUserNameSize bytes and `passwd` kPasswordSize. A login replaces them with the
+ * server's record of the user, if it sends one of that name. */
 KORVU_API int getServerUserAndPasswd(void* handle, char* user, char* passwd);
 
 /** Makes the next login that of a talkback manager. Only the low byte of `isTalkback` counts. */
@@ -298,7 +298,8 @@ KORVU_API int setIsTalkbackAndTalkbackID(void* handle, int isTalkback, int talkb
  */
 KORVU_API int getDataList(void* handle, int dataType);
 
-/** On 0 the record's id becomes the one that the server gave it, or 0 if the answer named none. */
+/** On 0 the record's id becomes the one that the server gave it, or 0 if the answer held no record.
+ */
 KORVU_API int addData(void* handle, int dataType, void* record);
 
 /** A terminal's new name must not hold a line break. Starting a client task stores the server's id
@@ -334,7 +335,8 @@ KORVU_API int SeekOk(void* handle, int id);
 KORVU_API int SeekCancel(void* handle, int id);
 
 /* ---- The client task's stream. Steering gives -1 while no stream runs. A kTaskClientCapture
- * cannot be steered, and a kTaskClientApp does not pause. ---- */
+ * cannot be steered: it gives -1 too, except that with `elm` set it ignores the choice of a file
+ * and gives 0. A kTaskClientApp does not pause. ---- */
 
 KORVU_API int SuspendClientMedia(void* handle);
 
@@ -356,7 +358,8 @@ KORVU_API int PlayClientMediaNext(void* handle);
 /** Plays the nearest earlier file that opens, wrapping round, and reports its index. */
 KORVU_API int PlayClientMediaPrev(void* handle);
 
-/** Sends the host's own sound, unchanged, on the stream's channel.
+/** Sends the host's own sound, unchanged, on the stream's channel. That of the microphone does not
+ * count.
  *
  *  @return -1 when the send failed; 0 when it was sent, and also when no channel is open.
  */

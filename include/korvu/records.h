@@ -2,8 +2,10 @@
  *
  * Records are plain data with natural alignment. Start each from its korvuNew...() function, which
  * gives the defaults. Texts are UTF-8; what the library hands out is always terminated, and cut at
- * a character boundary where it does not fit. Flags are one byte, 0 or 1. An array is null when its
- * count is 0. Fields without a comment mean something to the server only: the library carries them.
+ * a character boundary where it does not fit. Flags are one byte, 0 or 1. An id array is null when
+ * its count is 0. From a host, a null array with a positive count is refused in a user, a region or
+ * a task, and counts as empty in a microphone, an alarm, a fire alarm or a call strategy. Fields
+ * without a comment mean something to the server only: the library carries them.
  */
 #ifndef KORVU_RECORDS_H
 #define KORVU_RECORDS_H
@@ -176,8 +178,7 @@ typedef struct MZRTask {
   int64_t spareC;
   int32_t* terminalVolumes; /**< Parallel to `terminalIds`. */
   int32_t volumeCount;
-  uint16_t
-      vol; /**< For terminals without a volume of their own; 65535 when the server gave none. */
+  uint16_t vol; /**< For terminals without their own; 65535 if they came without this. */
   uint16_t spareD;
   uint16_t SchemeID;
   int32_t user;
@@ -212,7 +213,8 @@ typedef struct ZTMic {
   uint8_t isVol;
   uint8_t hasRegions;
   int32_t regionCount;
-  ZTMicMapRegion* regions; /**< Never null from the library; see kMaxDeviceRegions. */
+  /** See kMaxDeviceRegions. Null in the blank record that answers getDataById for no microphone. */
+  ZTMicMapRegion* regions;
   int32_t* termIds;
   int32_t termCount;
   int32_t strategy_id; /**< A QJCallStrategy. */

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/Clock.h"
 
@@ -12,20 +11,22 @@ namespace korvu {
 class Pacer {
  public:
   /// The next frame is the first of a new stream.
-  void restart() { reference_.reset(); }
+  void restart() { started_ = false; }
 
   /// Counts a frame as sent and returns how long to wait before the next. A sender that is behind
   /// still waits a little, so that it catches up without a burst.
   platform::Clock::duration paceDelay(platform::Clock::duration frameDuration) {
     const auto now = platform::Clock::now();
-    reference_ = reference_.value_or(now) + frameDuration;
-    return std::max(*reference_ - now, kShortestDelay);
+    reference_ = (started_ ? reference_ : now) + frameDuration;
+    started_ = true;
+    return std::max(reference_ - now, kShortestDelay);
   }
 
  private:
   static constexpr platform::Clock::duration kShortestDelay = std::chrono::milliseconds(1);
 
-  std::optional<platform::Clock::time_point> reference_;  // When the frames sent so far end.
+  bool started_ = false;
+  platform::Clock::time_point reference_;  // When the frames sent so far end.
 };
 
 }  // namespace korvu

@@ -1,7 +1,5 @@
 #include "managers/OwnedTask.h"
 
-#include <algorithm>
-
 namespace korvu {
 
 bool hasMissingArray(const MZRTask& task) {
@@ -18,8 +16,8 @@ std::string_view contextOf(const MZRTask& task) {
 }
 
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
-  std::vector<char> terminated(text.size() + 1);
-  std::copy(text.begin(), text.end(), terminated.begin());
+  std::vector<char> terminated(text.begin(), text.end());
+  terminated.push_back('\0');
   task.context = arrays.keep(std::move(terminated));
   task.contextLength = static_cast<std::uint32_t>(text.size());
 }

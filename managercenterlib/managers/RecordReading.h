@@ -68,8 +68,9 @@ void readDeviceRegions(Device& device, XmlElements elements, const Region& blank
     const std::optional<Region> region = read(element);
     if (!region) continue;
     if (device.regionCount == kMaxDeviceRegions) {
-      printDiagnostic("device " + std::to_string(device.head.id) +
-                      " has more than 16 regions; the rest are left out");
+      static constinit LimitedPrinter printer;
+      printer.print("device " + std::to_string(device.head.id) +
+                    " has more than 16 regions; the rest are left out");
       break;
     }
     regions[static_cast<std::size_t>(device.regionCount++)] = *region;

@@ -15,7 +15,9 @@ std::string ZTLogManage::buildServiceLogRequest(int cseq) {
 
 int ZTLogManage::readReceivedText(std::string_view text) {
   if (text.find(kList) == std::string_view::npos) return -1;
-  readLines(MessageBody(ZTMsgCheck::extractXml(text)));
+  // Any declaration will do here, so the elements are taken from behind it.
+  const std::size_t end = text.find("?>", text.find("<?xml"));
+  readLines(MessageBody(end == std::string_view::npos ? text : text.substr(end + 2)));
   return 0;
 }
 

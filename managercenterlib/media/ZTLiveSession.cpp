@@ -23,13 +23,13 @@ void ZTLiveSession::init(const char* host, int port, int sampleRate) {
 bool ZTLiveSession::start() {
   ZTLiveSession::stop();
   if (channel_.open(host_.c_str(), port_) != 0) return false;
-  thread_ = std::thread([this] { guarded([this] { receiveLoop(); }); });
+  thread_ = platform::Thread([this] { guarded([this] { receiveLoop(); }); });
   return true;
 }
 
 void ZTLiveSession::stop() {
   channel_.close();
-  if (thread_.joinable()) thread_.join();
+  thread_.join();
 }
 
 void ZTLiveSession::receiveLoop() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <thread>
 
 #include "core/support/ZTUdpSocket.h"
 #include "media/SessionOwner.h"
+#include "platform/Thread.h"
 
 namespace korvu {
 
@@ -31,7 +31,7 @@ class ZTLiveSession {
 
   SessionOwner& owner_;
   ZTUdpSocket channel_;
-  std::thread thread_;
+  platform::Thread thread_;
 };
 
 }  // namespace korvu

@@ -61,7 +61,7 @@ std::unique_ptr<MZRFileSourceIf> ZTSession::createSource() {
 }
 
 void ZTSession::start() {
-  thread_ = std::thread([this] {
+  thread_ = platform::Thread([this] {
     threadId_ = platform::currentThreadId();
     guarded([this] { run(); });
 
@@ -82,9 +82,7 @@ void ZTSession::requestStop() noexcept {
   wake();
 }
 
-void ZTSession::join() noexcept {
-  if (thread_.joinable()) thread_.join();
-}
+void ZTSession::join() noexcept { thread_.join(); }
 
 // ---- Sending ----
 

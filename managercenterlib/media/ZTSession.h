@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "audio/FrameSink.h"
@@ -11,6 +10,7 @@
 #include "managers/OwnedTask.h"
 #include "media/SessionOwner.h"
 #include "platform/Event.h"
+#include "platform/Thread.h"
 
 namespace korvu {
 
@@ -98,7 +98,7 @@ class ZTSession : public FrameSink {
   std::atomic<bool> ended_ = false;
   std::atomic<platform::ThreadId> threadId_ = 0;
   platform::Event wake_{platform::Event::Timing::kPrecise};
-  std::thread thread_;
+  platform::Thread thread_;
 
   // The thread's own copy: a host may open another file while this one is being sent.
   std::vector<char> frame_;

@@ -16,7 +16,7 @@ TEST(Processes, OnlyTheExactNameIsEndedAndNoZombieIsLeft) {
   const std::string name = "P" + std::to_string(std::random_device()() % 100'000'000) + ".exe";
   std::filesystem::copy_file(KORVU_STAND_IN_PLAYER, name);
   const auto listener = test::TestSocket::listen();
-  const auto child = startProcess(name, {"player", "host", std::to_string(listener->port())});
+  const auto child = startProcess(name, {name, "host", std::to_string(listener->port())});
   ASSERT_TRUE(child);
   const auto connection = listener->accept();
   const auto isListed = [&] {

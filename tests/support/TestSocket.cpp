@@ -11,8 +11,9 @@ namespace {
 
 namespace native = platform::native;
 
-native::Address addressOf(int port, std::uint32_t address = TestSocket::kLoopback) {
-  return native::Address(platform::Endpoint{address, static_cast<std::uint16_t>(port)});
+native::Address addressOf(int port) {
+  return native::Address(
+      platform::Endpoint{TestSocket::kLoopback, static_cast<std::uint16_t>(port)});
 }
 
 native::Handle nativeOf(std::intptr_t handle) { return static_cast<native::Handle>(handle); }
@@ -26,9 +27,9 @@ native::Handle newSocket(int type) {
   return ::socket(AF_INET, type, 0);
 }
 
-native::Handle boundSocket(int type, std::uint32_t address) {
+native::Handle boundSocket(int type) {
   const native::Handle handle = newSocket(type);
-  native::Address anyPort = addressOf(0, address);
+  native::Address anyPort = addressOf(0);
   require(::bind(handle, anyPort.get(), anyPort.size) == 0);
   return handle;
 }
@@ -43,7 +44,7 @@ std::unique_ptr<TestSocket> withoutDelay(native::Handle handle) {
 }  // namespace
 
 std::unique_ptr<TestSocket> TestSocket::listen(int backlog) {
-  const native::Handle handle = boundSocket(SOCK_STREAM, kLoopback);
+  const native::Handle handle = boundSocket(SOCK_STREAM);
   require(::listen(handle, backlog) == 0);
   return std::make_unique<TestSocket>(handle);
 }
@@ -55,8 +56,8 @@ std::unique_ptr<TestSocket> TestSocket::connect(int port) {
   return withoutDelay(handle);
 }
 
-std::unique_ptr<TestSocket> TestSocket::udp(std::uint32_t address) {
-  const native::Handle handle = boundSocket(SOCK_DGRAM, address);
+std::unique_ptr<TestSocket> TestSocket::udp() {
+  const native::Handle handle = boundSocket(SOCK_DGRAM);
   const int room = 4 << 20;  // So that a slow test loses nothing.
   setsockopt(handle, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&room), sizeof room);
   return std::make_unique<TestSocket>(handle);

@@ -19,7 +19,7 @@ class TestSocket {
 
   static std::unique_ptr<TestSocket> listen(int backlog = 1024);
   static std::unique_ptr<TestSocket> connect(int port);
-  static std::unique_ptr<TestSocket> udp(std::uint32_t address = kLoopback);
+  static std::unique_ptr<TestSocket> udp();
 
   explicit TestSocket(std::intptr_t handle) : handle_(handle) {}
   ~TestSocket();

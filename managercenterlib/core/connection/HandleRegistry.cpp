@@ -12,12 +12,12 @@ namespace {
 constexpr std::uintptr_t kHandleStep = 16;
 constexpr std::chrono::milliseconds kStopPollInterval(1);
 
+// Made at load, not on first use: MinGW's guard for a local static leaks handles on unloading.
+Immortal<HandleRegistry> instance;
+
 }  // namespace
 
-HandleRegistry& HandleRegistry::getInstance() {
-  static Immortal<HandleRegistry> instance;
-  return instance.value;
-}
+HandleRegistry& HandleRegistry::getInstance() { return instance.value; }
 
 void* HandleRegistry::add(std::shared_ptr<ZTNetManage> connection) {
   const LockGuard guard(&lock_);
@@ -28,7 +28,7 @@ void* HandleRegistry::add(std::shared_ptr<ZTNetManage> connection) {
 
 void HandleRegistry::remove(void* handle) noexcept {
   decltype(entries_)::node_type removed;  // Destroyed outside the lock.
-  std::thread earlier;
+  platform::Thread earlier;
   {
     const LockGuard guard(&lock_);
     removed = entries_.extract(handle);
@@ -36,7 +36,7 @@ void HandleRegistry::remove(void* handle) noexcept {
       earlier = std::exchange(lastEnded_, std::move(removed.mapped().runThread));
     }
   }
-  if (earlier.joinable()) earlier.join();
+  earlier.join();
 }
 
 std::shared_ptr<ZTNetManage> HandleRegistry::find(void* handle) const {
@@ -51,8 +51,8 @@ bool HandleRegistry::start(void* handle) {
   if (found == entries_.end()) return false;
   Entry& entry = found->second;
   if (entry.runThread.joinable() || entry.connection->isStopped()) return false;
-  entry.runThread =
-      std::thread(&HandleRegistry::runThread, this, handle, std::ref(*entry.connection));
+  entry.runThread = platform::Thread(
+      [this, handle, &connection = *entry.connection] { runThread(handle, connection); });
   return true;
 }
 
@@ -81,19 +81,19 @@ bool HandleRegistry::awaitStopped(platform::Deadline deadline) {
   if (any(&ZTNetManage::ownsCurrentThread)) return true;
   while (any(&ZTNetManage::isStopped)) {
     if (platform::Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kStopPollInterval);
+    platform::sleepFor(kStopPollInterval);
   }
   joinLastEnded();
   return true;
 }
 
 void HandleRegistry::joinLastEnded() noexcept {
-  std::thread last;
+  platform::Thread last;
   {
     const LockGuard guard(&lock_);
     last = std::move(lastEnded_);
   }
-  if (last.joinable()) last.join();
+  last.join();
 }
 
 }  // namespace korvu

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "core/connection/ZTNetManage.h"
 #include "core/support/RecursiveLock.h"
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 
 namespace korvu {
 
@@ -41,7 +41,7 @@ class HandleRegistry {
  private:
   struct Entry {
     std::shared_ptr<ZTNetManage> connection;
-    std::thread runThread;
+    platform::Thread runThread;
   };
 
   void runThread(void* handle, ZTNetManage& connection) noexcept;
@@ -52,7 +52,7 @@ class HandleRegistry {
   std::map<void*, Entry> entries_;
   std::uintptr_t lastHandle_ = 0x10000;  // Clear of the small numbers that a mistake might pass.
   // A thread cannot join itself, so each one that ends waits here for the next to join it.
-  std::thread lastEnded_;
+  platform::Thread lastEnded_;
 };
 
 }  // namespace korvu

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/System.h"
+
 namespace korvu {
 
 void printText(std::string_view text) noexcept {
+  if (platform::isStandardOutputStuck()) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

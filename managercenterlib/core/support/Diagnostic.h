@@ -7,11 +7,23 @@
 
 namespace korvu {
 
-/// Writes `text` to standard output as it is. Never pass it a key or a password.
+/// Writes `text` to standard output as it is, unless that is known to be stuck. Never pass it a key
+/// or a password.
 void printText(std::string_view text) noexcept;
 
 /// Writes one line, marked as the library's, to standard output.
 void printDiagnostic(std::string_view message) noexcept;
+
+/// Prints its first few diagnostics and no more. For what a server or a host can cause at will.
+class LimitedPrinter {
+ public:
+  void print(std::string_view message) noexcept {
+    if (left_ > 0 && left_-- > 0) printDiagnostic(message);
+  }
+
+ private:
+  std::atomic<int> left_ = 8;
+};
 
 /// Prints at most once a second. For what can happen on every frame: unthrottled, it would fill a
 /// host's output pipe and block the stream.

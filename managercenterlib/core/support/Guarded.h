@@ -4,6 +4,8 @@
 
 namespace korvu {
 
+inline constinit LimitedPrinter abandonedOperations;
+
 /// Runs `work` where no exception may get out: in an export, or at the top of a thread. False when
 /// it threw, as it does when memory or threads run out, or when a host's callback throws.
 template <class Work>
@@ -12,7 +14,7 @@ bool guarded(Work&& work) noexcept {
     work();
     return true;
   } catch (...) {
-    printDiagnostic("out of resources, or a callback threw; the operation was abandoned");
+    abandonedOperations.print("out of resources, or a callback threw; the operation was abandoned");
     return false;
   }
 }

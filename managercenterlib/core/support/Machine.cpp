@@ -1,12 +1,10 @@
 #include "core/support/Machine.h"
 
-#include <thread>
-
 #include "platform/System.h"
 
 namespace korvu {
 
-int processorCount() { return static_cast<int>(std::thread::hardware_concurrency()); }
+int processorCount() { return platform::processorCount(); }
 
 int ensureDirectory(const char* path) { return path && platform::createDirectory(path) ? 0 : -1; }
 

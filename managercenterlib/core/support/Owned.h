@@ -14,7 +14,7 @@ class ArrayStore {
  public:
   /// An address that holds until the store is destroyed, moves included; null for no entries.
   template <class T>
-  T* keep(std::vector<T> entries) {
+  T* keep(std::vector<T>&& entries) {
     if (entries.empty()) return nullptr;
     const auto array = std::make_shared<std::vector<T>>(std::move(entries));
     arrays_.push_back(array);
@@ -23,7 +23,7 @@ class ArrayStore {
 
   /// Keeps `entries` and points a record's array and count at them.
   template <class T>
-  void attach(std::vector<T> entries, T*& array, std::int32_t& count) {
+  void attach(std::vector<T>&& entries, T*& array, std::int32_t& count) {
     count = static_cast<std::int32_t>(entries.size());
     array = keep(std::move(entries));
   }

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/System.h"
+#include "platform/Thread.h"
 
 namespace korvu {
 

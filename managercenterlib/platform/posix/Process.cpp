@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 
 namespace korvu::platform {
 namespace {
@@ -35,7 +35,7 @@ class CollectedChild : public ChildProcess {
 
   void adopt(pid_t id) {
     id_ = id;
-    collector_ = std::thread(&CollectedChild::collect, this);
+    collector_ = Thread([this] { collect(); });
   }
 
  private:
@@ -50,7 +50,7 @@ class CollectedChild : public ChildProcess {
   }
 
   pid_t id_ = 0;
-  std::thread collector_;
+  Thread collector_;
   std::mutex mutex_;
   bool ended_ = false;  // Guarded by mutex_.
 };
@@ -74,8 +74,7 @@ bool isRunningAs(pid_t id, std::string_view imageName) {
 void killProcessById(pid_t id, std::string_view imageName) {
   if (kill(id, SIGKILL) != 0) return;
   const Deadline deadline = after(kExitLimit);
-  while (isRunningAs(id, imageName) && Clock::now() < deadline)
-    std::this_thread::sleep_for(kExitPollInterval);
+  while (isRunningAs(id, imageName) && Clock::now() < deadline) sleepFor(kExitPollInterval);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
-#include <thread>
 
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 
 namespace korvu::platform {
 namespace {
@@ -38,7 +38,7 @@ class PulseCapture final : public SoundCapture {
         !record(device, flags, format, deadline)) {
       return false;
     }
-    thread_ = std::thread([this] {
+    thread_ = Thread([this] {
       while (!stopRequested_ && forwardPacket()) {
       }
     });
@@ -104,7 +104,7 @@ class PulseCapture final : public SoundCapture {
   std::unique_ptr<pa_context, Releaser<pa_context_disconnect, pa_context_unref>> context_;
   std::unique_ptr<pa_stream, Releaser<pa_stream_unref>> stream_;
   std::atomic<bool> stopRequested_ = false;
-  std::thread thread_;
+  Thread thread_;
 };
 
 std::unique_ptr<SoundCapture> capture(const char* device, int flags, std::int32_t rate,

@@ -1,14 +1,13 @@
 #include "platform/System.h"
 
-#include <pthread.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 
 namespace korvu::platform {
-
-ThreadId currentThreadId() noexcept { return pthread_self(); }
 
 std::optional<std::string> environmentVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -20,6 +19,13 @@ int utcOffsetMinutes() {
   tzset();
   return static_cast<int>(-timezone / 60);
 }
+
+bool isStandardOutputStuck() noexcept {
+  pollfd output{STDOUT_FILENO, POLLOUT, 0};
+  return poll(&output, 1, 0) != 1 || output.revents != POLLOUT;
+}
+
+int processorCount() { return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); }
 
 char pathSeparator() { return '/'; }
 

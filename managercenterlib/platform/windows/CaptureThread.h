@@ -1,7 +1,6 @@
 #pragma once
 
-#include <thread>
-
+#include "platform/Thread.h"
 #include "platform/windows/CaptureLink.h"
 
 namespace korvu::platform {
@@ -20,7 +19,7 @@ class CaptureThread final : public SoundCapture {
 
  private:
   const std::shared_ptr<CaptureLink> link_;
-  std::thread thread_;
+  Thread thread_;
 };
 
 }  // namespace korvu::platform

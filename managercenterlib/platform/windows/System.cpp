@@ -4,8 +4,6 @@
 
 namespace korvu::platform {
 
-ThreadId currentThreadId() noexcept { return GetCurrentThreadId(); }
-
 // Not getenv: it reads a copy that a host built on another C runtime never updates.
 std::optional<std::string> environmentVariable(const char* name) {
   const DWORD room = GetEnvironmentVariableA(name, nullptr, 0);
@@ -19,6 +17,15 @@ std::optional<std::string> environmentVariable(const char* name) {
 int utcOffsetMinutes() {
   TIME_ZONE_INFORMATION zone;
   return GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ? 0 : -zone.Bias;
+}
+
+// A broken pipe only fails the write here, and the room left in a full one cannot be told reliably.
+bool isStandardOutputStuck() noexcept { return false; }
+
+int processorCount() {
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  return static_cast<int>(system.dwNumberOfProcessors);
 }
 
 char pathSeparator() { return '\\'; }

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "korvu/korvu.h"
-#include "platform/System.h"
+#include "platform/Thread.h"
 #include "support/StandInServer.h"
 
 namespace {
