@@ -215,7 +215,8 @@ KORVU_API int initWSAStartup(void);
  *  stopped and this has returned 0, the host may exit or unload the library. Inside a callback it
  *  does not wait.
  *
- *  @return -1 when networking was not started, or a callback has still not returned after 10 s.
+ *  @return -1 when networking was not started, or a thread is still held up after 10 s: in a
+ * callback, or by a file or a device.
  */
 KORVU_API int uninitWSAStartup(void);
 
@@ -355,7 +356,8 @@ KORVU_API int PlayClientMediaFile(void* handle, const char* path);
  *  server for more. */
 KORVU_API int PlayClientMediaNext(void* handle);
 
-/** Plays the nearest earlier file that opens, wrapping round, and reports its index. */
+/** Plays the nearest earlier file that opens, wrapping round, and reports its index. -1 when
+ *  none does. */
 KORVU_API int PlayClientMediaPrev(void* handle);
 
 /** Sends the host's own sound, unchanged, on the stream's channel. That of the microphone does not

@@ -15,6 +15,9 @@ class FrameSink {
   /// While paused, a source drops what it captures.
   virtual bool isPaused() const = 0;
 
+  /// Whether a source that is still opening its device should give up.
+  virtual bool isStopping() const = 0;
+
  protected:
   ~FrameSink() = default;
 };

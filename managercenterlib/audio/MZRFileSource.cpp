@@ -4,8 +4,6 @@
 #include <limits>
 #include <new>
 
-#include "core/support/Diagnostic.h"
-
 namespace korvu {
 namespace {
 
@@ -30,7 +28,7 @@ std::int32_t MZRFileSource::open(const char* path, std::int32_t headroom, char**
     return -1;
   }
   if (!reader_->start()) {
-    if (reader_->isOpen()) printText("LoadMP3Info failed\n");
+    if (reader_->isOpen()) failurePrinter_.print("LoadMP3Info failed\n");
     close();
     return -1;
   }
@@ -43,7 +41,8 @@ std::int32_t MZRFileSource::open(const char* path, std::int32_t headroom, char**
 
 std::int32_t MZRFileSource::readFrame() {
   length_ = 0;
-  const auto frame = reader_ ? reader_->read(cursor_) : std::nullopt;
+  const auto frame = reader_ && !exhausted_ ? reader_->read(cursor_) : std::nullopt;
+  exhausted_ = !frame;
   if (!frame) return kEndOfSource;
   std::copy(frame->bytes.begin(), frame->bytes.end(), buffer_ + headroom_);
   length_ = headroom_ + static_cast<std::int32_t>(frame->bytes.size());
@@ -66,6 +65,7 @@ bool MZRFileSource::seek(std::int32_t seconds) {
   }
   cursor_ = cursor;
   elapsed_ = target;
+  exhausted_ = false;
   return true;
 }
 
@@ -73,6 +73,7 @@ bool MZRFileSource::close() {
   const bool wasOpen = reader_.has_value();
   reader_.reset();
   elapsed_ = {};
+  exhausted_ = false;
   length_ = 0;
   return wasOpen;
 }

@@ -6,6 +6,7 @@
 
 #include "audio/MZRFileSourceIf.h"
 #include "audio/Mp3Reader.h"
+#include "core/support/Diagnostic.h"
 
 namespace korvu {
 
@@ -38,6 +39,9 @@ class MZRFileSource final : public MZRFileSourceIf {
   std::optional<Mp3Reader> reader_;
   Mp3Reader::Cursor cursor_;
   MpegTime elapsed_{};
+  // The end is asked for every millisecond, and finding it again could mean searching much padding.
+  bool exhausted_ = false;
+  ThrottledPrinter failurePrinter_;
 
   std::vector<char> storage_;
   char* buffer_ = nullptr;

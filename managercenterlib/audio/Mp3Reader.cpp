@@ -10,7 +10,7 @@ namespace {
 // One place in 5,000 of random bytes passes for a header, so a header is believed only as the first
 // of a run, each where the frame before it ends.
 constexpr int kRunToStartStream = 6;
-constexpr int kRunToResumeStream = 2;
+constexpr int kRunWhereExpected = 2;
 constexpr std::size_t kLookahead = kRunToStartStream * MpegHeader::kMaxFrameSize;
 
 constexpr int kMaxTrailingTags = 4;
@@ -80,8 +80,9 @@ bool Mp3Reader::isFrame(const MpegHeader& header, std::int64_t offset, const Cur
   if (!isExpected && header.format.layer == 1) return false;
 
   const std::string_view bytes = peek(offset, kLookahead);
+  const bool isLikely = sameFormat || (inPlace && header.format.layer != 1);
   std::size_t runSize = header.frameSize;
-  for (int run = 1; run < (sameFormat ? kRunToResumeStream : kRunToStartStream); ++run) {
+  for (int run = 1; run < (isLikely ? kRunWhereExpected : kRunToStartStream); ++run) {
     if (runSize >= bytes.size()) {
       return isExpected && offset + static_cast<std::int64_t>(runSize) == end_;
     }

@@ -27,7 +27,7 @@ void ZTLoopbackRecordingSource::drainRing() {
 
 std::unique_ptr<platform::SoundCapture> ZTLoopbackRecordingSource::openDevice(
     platform::SoundCapture::Listener listener) {
-  return platform::capturePlayback(kStreamRate, std::move(listener));
+  return platform::capturePlayback(kStreamRate, std::move(listener), whenSinkStops());
 }
 
 }  // namespace korvu

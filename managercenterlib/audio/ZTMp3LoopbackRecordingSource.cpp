@@ -15,6 +15,7 @@ constexpr std::int32_t kChunkBytes = kChunkSamples * sizeof(std::int16_t);
 // LAME asks for 7200 bytes, and 1.25 for each sample.
 constexpr std::int32_t kOutputBytes = 7200 + kChunkBytes;
 
+constexpr std::chrono::seconds kStarvationTime(1);
 constexpr std::int32_t kFrameDurationUs = 5000;
 constexpr std::int32_t kNoFrameDurationUs = 2000;
 
@@ -42,10 +43,12 @@ std::int32_t ZTMp3LoopbackRecordingSource::readFrame() {
     if (bytes < 0) return kEndOfSource;
     if (bytes > 0) {
       setPayloadLength(bytes);
+      starvedFrom_ = platform::after(kStarvationTime);
       return kFrameDurationUs;
     }
   }
-  emptyRingPrinter_.print("no ");
+  // A healthy stream empties the ring after every frame, which is no news.
+  if (platform::Clock::now() >= starvedFrom_) emptyRingPrinter_.print("no ");
   return kNoFrameDurationUs;
 }
 
@@ -60,7 +63,7 @@ void ZTMp3LoopbackRecordingSource::pump() {
 
 std::unique_ptr<platform::SoundCapture> ZTMp3LoopbackRecordingSource::openDevice(
     platform::SoundCapture::Listener listener) {
-  return platform::capturePlayback(kStreamRate, std::move(listener));
+  return platform::capturePlayback(kStreamRate, std::move(listener), whenSinkStops());
 }
 
 ZTMp3LoopbackRecordingSource::Encoder ZTMp3LoopbackRecordingSource::createEncoder() {

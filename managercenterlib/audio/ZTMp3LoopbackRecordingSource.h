@@ -36,6 +36,7 @@ class ZTMp3LoopbackRecordingSource : public ZTLoopbackRecordingSource {
   static Encoder createEncoder();
 
   Encoder encoder_;
+  platform::Deadline starvedFrom_;
   ThrottledPrinter emptyRingPrinter_;
 };
 

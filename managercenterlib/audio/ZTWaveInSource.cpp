@@ -43,7 +43,7 @@ std::int32_t ZTWaveInSource::startCapture() {
 
 std::unique_ptr<platform::SoundCapture> ZTWaveInSource::openDevice(
     platform::SoundCapture::Listener listener) {
-  return platform::captureMicrophone(getSampleRate(), std::move(listener));
+  return platform::captureMicrophone(getSampleRate(), std::move(listener), whenSinkStops());
 }
 
 void ZTWaveInSource::onPacket(std::span<const std::int16_t> samples) {

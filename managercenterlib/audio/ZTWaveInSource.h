@@ -37,6 +37,9 @@ class ZTWaveInSource : public MZRWavSource {
  protected:
   virtual std::unique_ptr<platform::SoundCapture> openDevice(
       platform::SoundCapture::Listener listener);
+  platform::SoundCapture::Cancelled whenSinkStops() const {
+    return [this] { return sink_->isStopping(); };
+  }
   void stopCapture() { capture_.reset(); }
 
   // One of these two follows each packet, on the capture thread.

@@ -13,7 +13,8 @@ class SessionOwner {
   virtual int sendMediaData(const char* data, int len, const ZTSession* sender) = 0;
   virtual int sendTalkData(const char* data, int len, const ZTSession* sender) = 0;
 
-  virtual void notifyFileIndex(int index) = 0;
+  /// Ignored, too, when `sender` has lost its place.
+  virtual void notifyFileIndex(int index, const ZTSession& sender) = 0;
 
   // Both wait for the answer, and give a KorvuResult.
   virtual int requestReadNext() = 0;

@@ -181,32 +181,30 @@ void ZTClientTaskMgr::startMediaSession(const XmlReader& order, int port, const 
                                         bool isTask) {
   forgetEndedSessions();
   Slot& slot = task.type == kTaskClientCapture && !task.elm ? talk_ : media_;
-  const auto channel = channelFor(order);
   const std::string host = owner_.getServerDottedAddress();
+  const auto channel = channelFor(order);
+  const auto session = sessionFor(task, *this);
   {
-    // From here a stop finds the channel, and can interrupt its connect.
+    // From here a stop finds both, and can interrupt their opening.
     const LockGuard guard(&lock_);
     if (stoppedForGood_) return;
     vacate(slot);
-    slot = {channel, nullptr, isTask};
+    slot = {.channel = channel, .session = session, .isTask = isTask};
   }
   if (&slot == &media_) fec_.setTarget(host.c_str(), port);
 
-  std::shared_ptr<ZTSession> session;
   bool started = false;
   guarded([&] {
-    session = sessionFor(task, *this);
     if (channel->open(host.c_str(), port) != 0 || session->prepare(task) != 0) return;
     const LockGuard guard(&lock_);
-    if (slot.channel != channel) return;
+    if (slot.session != session) return;
     sessions_.push_back(session);
-    slot.session = session;
     session->start();
-    started = true;
+    started = slot.isStarted = true;
   });
   if (!started) {
     const LockGuard guard(&lock_);
-    if (slot.channel != channel) return;  // The host has stopped it meanwhile, and knows.
+    if (slot.session != session) return;  // The host has stopped it meanwhile, and knows.
     closeSessionAndChannel(slot);
     sessions_.remove(session);
   }
@@ -260,7 +258,7 @@ bool ZTClientTaskMgr::ownsCurrentThread() const {
 
 std::shared_ptr<ZTSession> ZTClientTaskMgr::mediaSession() const {
   const LockGuard guard(&lock_);
-  return media_.session;
+  return media_.isStarted ? media_.session : nullptr;
 }
 
 bool ZTClientTaskMgr::startPlaySession(int port, int sampleRate) {
@@ -303,11 +301,12 @@ int ZTClientTaskMgr::send(const Slot& slot, const char* data, int len, const ZTS
 }
 
 // A host that asks for the next file inside this callback would otherwise recurse without end.
-void ZTClientTaskMgr::notifyFileIndex(int index) {
+void ZTClientTaskMgr::notifyFileIndex(int index, const ZTSession& sender) {
   const platform::ThreadId thread = platform::currentThreadId();
   auto& inside = threadsInFileIndexCallback_;
   {
     const LockGuard guard(&lock_);
+    if (&sender != media_.session.get()) return;
     if (std::find(inside.begin(), inside.end(), thread) != inside.end()) return;
     inside.push_back(thread);
   }

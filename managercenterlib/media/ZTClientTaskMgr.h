@@ -80,7 +80,7 @@ class ZTClientTaskMgr : public ZTTaskBaseManage, public SessionOwner {
 
   int sendMediaData(const char* data, int len, const ZTSession* sender) override;
   int sendTalkData(const char* data, int len, const ZTSession* sender) override;
-  void notifyFileIndex(int index) override;
+  void notifyFileIndex(int index, const ZTSession& sender) override;
   int requestReadNext() override { return owner_.requestAppSessionReadNext(); }
   int requestNext() override { return owner_.requestAppSessionNext(); }
   void resetFecEncoder(int symbolSize, int /*totalBytes*/) override {
@@ -103,11 +103,12 @@ class ZTClientTaskMgr : public ZTTaskBaseManage, public SessionOwner {
     int sampleRate = 32000;
   };
 
-  /// A stream's place. The channel comes first, and is there alone while the session is prepared.
+  /// A stream's place.
   struct Slot {
     std::shared_ptr<ZTUdpSocket> channel;
     std::shared_ptr<ZTSession> session;
-    bool isTask = false;  ///< It was ordered for the client task, rather than by "CAPTURE".
+    bool isStarted = false;  ///< Until then the session can be stopped, but not steered.
+    bool isTask = false;     ///< It was ordered for the client task, rather than by "CAPTURE".
   };
 
   std::int32_t taskType(const MZRTask& task) const override { return task.type; }

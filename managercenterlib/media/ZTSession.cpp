@@ -213,10 +213,6 @@ bool ZTSession::stepBack() {
   return true;
 }
 
-void ZTSession::reportFileIndex(int index) {
-  if (!stopping_) owner_.notifyFileIndex(index);
-}
-
 bool ZTSession::openFrom(int index, int direction) {
   const int count = task_.record.fileCount;
   for (int tried = 0; tried < count && !stopping_; ++tried) {

@@ -49,6 +49,7 @@ class ZTSession : public FrameSink {
   void deliverFrame(const char* data, int len) override;
   void notifyFrameReady() override { wake(); }
   bool isPaused() const override { return paused_; }
+  bool isStopping() const override { return stopping_; }
 
  protected:
   /// The pause between two reads that are not paced, which is all that throttles them.
@@ -62,8 +63,7 @@ class ZTSession : public FrameSink {
   virtual bool onSourceEnd();
 
   bool isCapture() const { return task_.record.type == kTaskClientCapture; }
-  bool isStopping() const { return stopping_; }
-  void reportFileIndex(int index);
+  void reportFileIndex(int index) { owner_.notifyFileIndex(index, *this); }
   void wake() { wake_.signal(); }
 
   // For the session's thread.

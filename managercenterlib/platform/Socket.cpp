@@ -48,8 +48,11 @@ struct Socket::Native {
   ~Native() {
     if (socket != native::kNoSocket) native::closeSocket(socket);
     if (waker != native::kNoSocket) native::closeSocket(waker);
+    if (networking) stopNetworking();
   }
 
+  // The last stop closes every socket on Windows, and their numbers are then given out again.
+  const bool networking = startNetworking();
   native::Handle socket = native::kNoSocket;
   native::Handle waker = native::kNoSocket;
 };
@@ -130,6 +133,7 @@ Transfer Socket::transfer(Direction direction, Deadline deadline, Attempt attemp
     if (const int error = native::lastError(); !native::mustWait(error)) {
       return {Io::kFailed, 0, error};
     }
+    if (wait && Clock::now() >= deadline) return {Io::kTimedOut};  // Said to be ready, yet not.
   }
 }
 

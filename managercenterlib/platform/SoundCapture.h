@@ -15,6 +15,10 @@ class SoundCapture {
   /// own, never a driver's, so it may block. It must not destroy the capture.
   using Listener = std::function<void(std::span<const std::int16_t>)>;
 
+  /// Asked every kCancelInterval while the capture starts; true abandons it.
+  using Cancelled = std::function<bool()>;
+  static constexpr std::chrono::milliseconds kCancelInterval{20};
+
   /// How long a sound service that does not answer can hold up a start.
   static constexpr std::chrono::seconds kStartTimeout{3};
 
@@ -25,9 +29,11 @@ class SoundCapture {
 // The sound service converts to `rate`. Both give null when recording cannot start.
 
 /// The default input device.
-std::unique_ptr<SoundCapture> captureMicrophone(std::int32_t rate, SoundCapture::Listener listener);
+std::unique_ptr<SoundCapture> captureMicrophone(std::int32_t rate, SoundCapture::Listener listener,
+                                                SoundCapture::Cancelled cancelled);
 
 /// The first channel of what the default output device plays.
-std::unique_ptr<SoundCapture> capturePlayback(std::int32_t rate, SoundCapture::Listener listener);
+std::unique_ptr<SoundCapture> capturePlayback(std::int32_t rate, SoundCapture::Listener listener,
+                                              SoundCapture::Cancelled cancelled);
 
 }  // namespace korvu::platform

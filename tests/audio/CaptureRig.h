@@ -66,6 +66,7 @@ class CaptureRig final : public FrameSink {
     news_.signal();
   }
   void notifyFrameReady() override { news_.signal(); }
+  bool isStopping() const override { return false; }
   bool isPaused() const override { return paused; }
 
  private:

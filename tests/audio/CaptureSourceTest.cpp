@@ -69,7 +69,7 @@ TEST(CaptureSource, TheDrainTakesItsWholeMeasureOrNothing) {
 }
 
 TEST(CaptureSource, Mp3EncodesEverySampleOnceEvenWhenReopened) {
-  const test::FrozenClock clock;
+  test::FrozenClock clock;
   CaptureRig<HandFed<ZTMp3LoopbackRecordingSource>> rig;
   testing::internal::CaptureStdout();
   for (int second = 0; second < 3; ++second) {
@@ -77,6 +77,9 @@ TEST(CaptureSource, Mp3EncodesEverySampleOnceEvenWhenReopened) {
     rig.source.feed(tone(44100, second * 44100, (second + 1) * 44100));
     rig.frames();
   }
+  clock.advance(std::chrono::seconds(1));
+  rig.frames();
+  rig.frames();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "no ");
   EXPECT_EQ(rig.source.devicesOpened, 1);
 

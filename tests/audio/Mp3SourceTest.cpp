@@ -155,6 +155,8 @@ TEST_F(Mp3Source, DeliversExactlyTheWholeFramesAmongTagsAndJunk) {
       {"first frame cut", tone[0].substr(20) + all, all},
       {"last frame cut", all + cut, all},
       {"last frame cut before a tag", all + cut + id3v1(), all},
+      {"short and cut", tone[0] + tone[1] + cut, tone[0] + tone[1]},
+      {"short and padded", tone[0] + tone[1] + std::string(10, '\0'), tone[0] + tone[1]},
       {"one frame", id3v2("") + tone[0] + id3v1(), tone[0]},
   };
   for (const auto& [name, file, frames] : cases) {

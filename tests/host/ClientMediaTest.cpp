@@ -151,8 +151,9 @@ TEST_F(ClientMedia, APeerThatStopsReadingCannotHangAStop) {
   const std::string flood(64 << 20, 'x');
   auto sending = std::async(
       std::launch::async, [&] { return SendClientCaptureData(handle(), flood.data(), 64 << 20); });
-  for (char buffer[4096]; connection->receive(buffer).find('x') == std::string_view::npos;) {
-  }
+  char buffer[4096];
+  ASSERT_TRUE(
+      eventually([&] { return connection->receive(buffer).find('x') != std::string_view::npos; }));
   EXPECT_EQ(statesAfter(stopOrder()), mediaState(kMediaStopped));
   EXPECT_EQ(sending.get(), -1);
 }
@@ -196,7 +197,7 @@ TEST_F(ClientMedia, ABusyReadNextIsSentAgainAndItsWaitDoesNotHoldUpAStop) {
   EXPECT_EQ(delData(handle(), kUser, 1), 2);  // The "ReadNext" is still waiting.
 }
 
-TEST_F(ClientMedia, ADroppedSessionSendsNothingOnItsSuccessorsChannelWhileThreadsRace) {
+TEST_F(ClientMedia, EachTaskKeepsToItsOwnChannelWhileThreadsRace) {
   std::atomic<bool> racing = true;
   const auto steer = [&] {
     while (racing) {

@@ -49,7 +49,7 @@ TEST_F(Connection, MessagesArriveWholeHoweverTheyAreCut) {
   EXPECT_EQ(takeEvents(3), expected);
 }
 
-TEST_F(Connection, AnswersAndAStopAreServedDuringAFlood) {
+TEST_F(Connection, AnswersGetThroughASteadyStreamOfPushes) {
   std::thread flood([peer = server().peer()] {
     const std::string pushes = serverFrame(repeat(deletePush("nobody's", 1), 20));
     while (peer->sendBytes(pushes)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -122,7 +122,7 @@ TEST_F(Cut, AtEveryByteGivesATrueResultAndOneStoppedCallback) {
   const std::string push = serverFrame(deletePush("01", 7));
   for (std::size_t cut = 0, whole = 1; cut <= whole; ++cut) {
     Watched<std::size_t> answerSize;
-    server().always(Kind::kOther, [&](Peer& peer, const Request& request) {
+    server().always(Kind::kOther, [&, cut](Peer& peer, const Request& request) {
       answerSize.change([&](std::size_t& size) { size = answer(request.cseq).size(); });
       peer.sendBytes((answer(request.cseq) + push).substr(0, cut));
       peer.hangUp();

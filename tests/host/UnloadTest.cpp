@@ -37,7 +37,8 @@ void loadStreamAndUnload(StandInServer& server) {
 TEST(Unloading, AHundredTimesLeavesNothingBehind) {
   constexpr int kRounds = 100;
   // Wine's own libraries lose handles when they are unloaded, so they stay.
-  const LoadedLibrary system[] = {LoadedLibrary("ole32.dll"), LoadedLibrary("user32.dll")};
+  const LoadedLibrary system[] = {LoadedLibrary("dbghelp.dll"), LoadedLibrary("ole32.dll"),
+                                  LoadedLibrary("winmm.dll")};
   StandInServer server(StandInServer::Log::kOff);
   const auto footprintAfter = [&](int rounds) {
     for (int i = 0; i < rounds && !testing::Test::HasFailure(); ++i) {

@@ -44,12 +44,12 @@ TEST_F(Pacing, FramesLeaveInRealTimeAndNeitherAPauseNorIdlingIsMadeUpFor) {
 
   pass(8ms);
   framesAfter(4);
-  advance(10);
+  pass(30ms);
   takeEvents(1);  // The end of the file.
+  advance(10);
   ASSERT_EQ(PlayClientMediaFileID(handle(), 1), 0);
-  eventually([&] { return pass(2ms), udp_.sound().size() > 4 * kFrameBytes; });
   pass(40ms);
-  EXPECT_LE(framesAfter(6), 7u);
+  EXPECT_LE(framesAfter(5), 6u);
 }
 
 TEST_F(Pacing, OnlyAnApplicationSessionTakesABudgetOrAsksBeforeSelectingAFile) {
@@ -65,6 +65,37 @@ TEST_F(Pacing, OnlyAnApplicationSessionTakesABudgetOrAsksBeforeSelectingAFile) {
   statesAfter(udp_.order());
   EXPECT_EQ(center_->selectClientMediaFile(0), 0);
   EXPECT_TRUE(server().lastRequest().ends_with(R"(<AppSession Option="Next" />)"));
+}
+
+TEST_F(Pacing, ABudgetEndsWithTheFrameThatPassesIt) {
+  startTask(kTaskClientApp, {fileOf('a', 100)});
+  statesAfter(udp_.order());
+  framesAfter(1);
+  // It cuts the first run short, after one frame, and adds a run of one frame.
+  statesAfter(setPush("<AudioData DataLen='0'/>", "AudioData"));
+  pass(40ms);
+  EXPECT_EQ(framesAfter(2), 2u);
+  statesAfter(setPush("<AudioData DataLen='834'/>", "AudioData"));
+  eventually([&] { return pass(2ms), udp_.sound().size() >= 5 * kFrameBytes; });
+  pass(40ms);
+  EXPECT_EQ(framesAfter(5), 5u);
+}
+
+TEST_F(Pacing, ABusyReadNextIsGivenUpAfter20Seconds) {
+  startTask(kTaskClientApp, {fileOf('a', 1)});
+  server().next(stalling());
+  ASSERT_EQ(getDataList(handle(), kUser), 0);
+  server().push(udp_.order());
+  // Each attempt takes a CSeq.
+  const auto triesAgain = [&] {
+    const int before = center_->nextCSeq();
+    pass(100ms);
+    return center_->nextCSeq() > before + 2;
+  };
+  EXPECT_TRUE(eventually(triesAgain));
+  advance(21);
+  EXPECT_TRUE(eventually([&] { return !triesAgain(); }));
+  EXPECT_FALSE(triesAgain());
 }
 
 // With the clock standing still, the connect would never give up by itself.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/support/ZTTcpSocket.h"
+#include "media/QJFileSession.h"
 #include "media/ZTNullSessionClientTaskMgr.h"
 #include "support/MediaPort.h"
 #include "support/ScratchDirectory.h"
@@ -127,6 +128,10 @@ TEST_F(UnwiredMedia, TheNullSessionManagerSendsOneBlockOfPcmAsAdpcm) {
   manager.onServerSetData("ClientTask", MessageBody(xml("<ClientTask Server='" +
                                                         std::to_string(server_->port()) + "'/>")));
   EXPECT_EQ(send(1012), -1);
+  // A session that is not the slot's gets nothing onto its channel.
+  const QJFileSession dropped(manager);
+  EXPECT_EQ(manager.sendMediaData(std::string(1010, 'x').data(), 1010, &dropped), 0);
+  manager.setCaptureTarget("127.0.0.1", 1);
   EXPECT_EQ(send(1010), 0);
   EXPECT_EQ(nextDatagram(), std::string(12, '\0') + '\7' + std::string(255, '\0'));
 }

@@ -28,10 +28,13 @@ class PulseCapture : public testing::Test {
   ~PulseCapture() override { setenv("PULSE_SERVER", server.c_str(), 1); }
 
   std::unique_ptr<SoundCapture> start() {
-    return captureMicrophone(16000, [this](auto) {
-      heard.signal();
-      throw std::runtime_error("must not end the capture");
-    });
+    return captureMicrophone(
+        16000,
+        [this](auto) {
+          heard.signal();
+          throw std::runtime_error("must not end the capture");
+        },
+        [this] { return cancelled.load(); });
   }
 
   std::string control(const std::string& command) {
@@ -42,9 +45,10 @@ class PulseCapture : public testing::Test {
   const std::string socketPath = scratch.path() / "socket";
   std::string server;
   Event heard;
+  std::atomic<bool> cancelled = false;
 };
 
-TEST_F(PulseCapture, GivesUpOnAServerThatNeverAnswers) {
+TEST_F(PulseCapture, GivesUpOnAServerThatNeverAnswersOrWhenCancelled) {
   const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{AF_UNIX, {}};
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -57,6 +61,15 @@ TEST_F(PulseCapture, GivesUpOnAServerThatNeverAnswers) {
   clock.advance(3s);
   EXPECT_EQ(capture.get(), nullptr);
   close(connection);
+
+  const Deadline limit = after(2s);  // Short of the time-out.
+  capture = std::async(std::launch::async, [this] { return start(); });
+  const int second = accept(listener, nullptr, nullptr);
+  cancelled = true;
+  while (capture.wait_for(1ms) != std::future_status::ready && Clock::now() < limit)
+    clock.advance(1ms);
+  EXPECT_LT(Clock::now(), limit);
+  close(second);
   close(listener);
 }
 

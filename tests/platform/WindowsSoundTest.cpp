@@ -23,10 +23,13 @@ Samples record(CaptureThread::Loop loop, std::size_t count) {
   test::requireSoundServer();
   Samples samples;
   Event enough;
-  auto capture = CaptureThread::start(std::move(loop), [&](auto packet) {
-    samples.insert(samples.end(), packet.begin(), packet.end());
-    if (samples.size() >= count) enough.signal();
-  });
+  auto capture = CaptureThread::start(
+      std::move(loop),
+      [&](auto packet) {
+        samples.insert(samples.end(), packet.begin(), packet.end());
+        if (samples.size() >= count) enough.signal();
+      },
+      [] { return false; });
   EXPECT_TRUE(capture && enough.waitUntil(after(30s)));
   capture.reset();
   return samples;
@@ -90,7 +93,8 @@ TEST(CaptureThread, ALoopThatIsStuckInTheDriverIsLeftBehindUnheard) {
       loopEnds->set_value();
     };
     auto owner = std::async(std::launch::async, [&] {
-      CaptureThread::start(loop, [](auto) { ADD_FAILURE() << "Called after the end"; });
+      CaptureThread::start(
+          loop, [](auto) { ADD_FAILURE() << "Called after the end"; }, [] { return false; });
     });
     while (owner.wait_for(1ms) != std::future_status::ready) clock.advance(100ms);
     driverReturns.set_value();

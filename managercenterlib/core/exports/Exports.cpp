@@ -14,7 +14,7 @@ using Center = korvu::ZTManageCenter;
 
 namespace {
 
-// Only a host's callback that does not return can take this long.
+// Only a host's callback or a file system that does not return can take this long.
 constexpr std::chrono::seconds kThreadExitLimit(10);
 
 int resultFor(bool succeeded) { return succeeded ? kResultOk : kResultInvalid; }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
+#include "platform/Mutex.h"
 #include "platform/Thread.h"
 
 namespace korvu {
@@ -30,7 +30,7 @@ class RecursiveLock {
     return owner_.load(std::memory_order_relaxed) == platform::currentThreadId();
   }
 
-  std::mutex section_;
+  platform::Mutex section_;
   std::atomic<platform::ThreadId> owner_ = 0;
   int count_ = 0;  // Guarded by section_.
 };

@@ -22,7 +22,8 @@ struct Releaser {
 /// Nothing here blocks on the server: the one wait is the main loop's poll.
 class PulseCapture final : public SoundCapture {
  public:
-  explicit PulseCapture(Listener listener) : listener_(std::move(listener)) {}
+  PulseCapture(Listener listener, Cancelled cancelled)
+      : listener_(std::move(listener)), cancelled_(std::move(cancelled)) {}
 
   ~PulseCapture() override {
     if (!thread_.joinable()) return;
@@ -58,7 +59,7 @@ class PulseCapture final : public SoundCapture {
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_.get());
       if (state == PA_CONTEXT_READY) return true;
-      if (!PA_CONTEXT_IS_GOOD(state) || Clock::now() >= deadline || !poll(deadline)) return false;
+      if (!PA_CONTEXT_IS_GOOD(state) || !pollWhileStarting(deadline)) return false;
     }
   }
 
@@ -72,7 +73,7 @@ class PulseCapture final : public SoundCapture {
       return false;
     }
     while (pa_stream_get_state(stream_.get()) == PA_STREAM_CREATING) {
-      if (Clock::now() >= deadline || !poll(deadline)) return false;
+      if (!pollWhileStarting(deadline)) return false;
     }
     return pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
   }
@@ -92,6 +93,10 @@ class PulseCapture final : public SoundCapture {
     return pa_stream_drop(stream_.get()) == 0;
   }
 
+  bool pollWhileStarting(Deadline deadline) {
+    return Clock::now() < deadline && !cancelled_() && poll(after(kCancelInterval));
+  }
+
   bool poll(Deadline deadline) {
     const auto timeoutUs = static_cast<int>(Clock::blockingTime(deadline).count());
     return pa_mainloop_prepare(loop_.get(), timeoutUs) >= 0 && pa_mainloop_poll(loop_.get()) >= 0 &&
@@ -99,6 +104,7 @@ class PulseCapture final : public SoundCapture {
   }
 
   const Listener listener_;
+  const Cancelled cancelled_;
   // These three are thread_'s while it runs; others may only wake the loop.
   std::unique_ptr<pa_mainloop, Releaser<pa_mainloop_free>> loop_;
   std::unique_ptr<pa_context, Releaser<pa_context_disconnect, pa_context_unref>> context_;
@@ -108,22 +114,25 @@ class PulseCapture final : public SoundCapture {
 };
 
 std::unique_ptr<SoundCapture> capture(const char* device, int flags, std::int32_t rate,
-                                      SoundCapture::Listener listener) {
-  auto capture = std::make_unique<PulseCapture>(std::move(listener));
+                                      SoundCapture::Listener listener,
+                                      SoundCapture::Cancelled cancelled) {
+  auto capture = std::make_unique<PulseCapture>(std::move(listener), std::move(cancelled));
   if (!capture->start(device, flags, rate)) return nullptr;
   return capture;
 }
 
 }  // namespace
 
-std::unique_ptr<SoundCapture> captureMicrophone(std::int32_t rate,
-                                                SoundCapture::Listener listener) {
-  return capture(nullptr, PA_STREAM_NOFLAGS, rate, std::move(listener));
+std::unique_ptr<SoundCapture> captureMicrophone(std::int32_t rate, SoundCapture::Listener listener,
+                                                SoundCapture::Cancelled cancelled) {
+  return capture(nullptr, PA_STREAM_NOFLAGS, rate, std::move(listener), std::move(cancelled));
 }
 
-std::unique_ptr<SoundCapture> capturePlayback(std::int32_t rate, SoundCapture::Listener listener) {
+std::unique_ptr<SoundCapture> capturePlayback(std::int32_t rate, SoundCapture::Listener listener,
+                                              SoundCapture::Cancelled cancelled) {
   // Unmapped, channels are matched by their index instead of being mixed down.
-  return capture("@DEFAULT_MONITOR@", PA_STREAM_NO_REMAP_CHANNELS, rate, std::move(listener));
+  return capture("@DEFAULT_MONITOR@", PA_STREAM_NO_REMAP_CHANNELS, rate, std::move(listener),
+                 std::move(cancelled));
 }
 
 }  // namespace korvu::platform

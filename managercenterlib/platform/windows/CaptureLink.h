@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/Event.h"
+#include "platform/Mutex.h"
 #include "platform/SoundCapture.h"
 #include "platform/windows/UniqueHandle.h"
 
@@ -48,8 +49,9 @@ class CaptureLink {
 
   // The owner's side.
 
-  bool waitUntilStarted(Deadline deadline) {
-    while (!started_ && !ended_ && progress_.waitUntil(deadline)) {
+  bool waitUntilStarted(Deadline deadline, const SoundCapture::Cancelled& cancelled) {
+    while (!started_ && !ended_ && Clock::now() < deadline && !cancelled()) {
+      progress_.waitUntil(after(SoundCapture::kCancelInterval));
     }
     return started_ && !ended_;
   }
@@ -69,7 +71,7 @@ class CaptureLink {
   }
 
  private:
-  std::mutex listenerMutex_;
+  Mutex listenerMutex_;
   SoundCapture::Listener listener_;  // Guarded by listenerMutex_.
   std::atomic<bool> started_ = false;
   std::atomic<bool> stopRequested_ = false;

@@ -13,10 +13,11 @@ void keepLibraryLoaded() {
 
 }  // namespace
 
-std::unique_ptr<SoundCapture> CaptureThread::start(Loop loop, Listener listener) {
+std::unique_ptr<SoundCapture> CaptureThread::start(Loop loop, Listener listener,
+                                                   Cancelled cancelled) {
   const Deadline deadline = after(kStartTimeout);
   auto capture = std::make_unique<CaptureThread>(std::move(loop), std::move(listener));
-  if (!capture->link_->waitUntilStarted(deadline)) return nullptr;
+  if (!capture->link_->waitUntilStarted(deadline, cancelled)) return nullptr;
   return capture;
 }
 

@@ -12,7 +12,7 @@ class CaptureThread final : public SoundCapture {
   using Loop = std::function<void(CaptureLink&)>;
 
   /// Null unless the loop reports in time that it has started.
-  static std::unique_ptr<SoundCapture> start(Loop loop, Listener listener);
+  static std::unique_ptr<SoundCapture> start(Loop loop, Listener listener, Cancelled cancelled);
 
   CaptureThread(Loop loop, Listener listener);
   ~CaptureThread() override;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Mutex.h"
 #include "platform/windows/IWaveDevice.h"
 
 namespace korvu::platform {
@@ -43,7 +44,7 @@ class WaveInDevice : public IWaveDevice {
 
   // A buffer that is queued again while a reset hands it back can deadlock the driver, and keeps
   // the device from closing. So from a reset until the next start, buffers are held here.
-  std::mutex rotationMutex_;
+  Mutex rotationMutex_;
   bool holding_ = false;        // Guarded by rotationMutex_.
   std::vector<WAVEHDR*> held_;  // Guarded by rotationMutex_.
 };

@@ -85,6 +85,19 @@ TEST_F(Timers, KeepAlivesGoOutEvery20SecondsAndOneThatFindsTheHandleBusyCountsAs
   EXPECT_EQ(server().requests(Kind::kKeepAlive).size(), 2u);
 }
 
+TEST_F(Timers, AFloodHoldsUpNeitherTheKeepAliveNorAStop) {
+  logIn();
+  const std::jthread flood([peer = server().peer()] {
+    const std::string pushes = serverFrame(repeat(deletePush("01", 1), 1000));
+    while (peer->sendBytes(pushes)) {
+    }
+  });
+  takeEvents(1);
+  advance(21);
+  EXPECT_EQ(server().requests(Kind::kKeepAlive, 2).size(), 2u);
+  stopHandles();
+}
+
 TEST_F(Timers, AnySuccessIsActivityButErrorsAndPushesAreNot) {
   logIn();
   server().always(Kind::kKeepAlive, refusing());
@@ -185,13 +198,14 @@ class Unconnected : public ZTNetManage {
   void dispatchMessage(std::string_view) override {}
 };
 
-TEST(KeepAlive, IsRetriedAtOnceAndThe51stFailureEndsTheRun) {
+TEST(KeepAlive, IsRetriedSoonAndThe51stFailureEndsTheRun) {
   FrozenClock clock;
   Unconnected connection;
   ZTOnlineHandle handler(connection);
   clock.advance(std::chrono::seconds(1));
   for (int i = 0; i < 50; ++i) handler.handle();
   EXPECT_FALSE(connection.isStopped());
+  EXPECT_EQ(handler.nextDeadline(), platform::after(std::chrono::milliseconds(60)));
   handler.handle();
   EXPECT_TRUE(connection.isStopped());
 }
