@@ -52,7 +52,7 @@ QJCallStrategy QJCallStrategyMgr::parseCallStrategy(const XmlReader& element, Ar
 }
 
 ParsedList<QJCallStrategy> QJCallStrategyMgr::parseCallStrategyList(const MessageBody& body) {
-  return readList(body.find(kList), parseCallStrategy);
+  return readList(body, kList, parseCallStrategy);
 }
 
 std::string QJCallStrategyMgr::callStrategyToXml(const QJCallStrategy& strategy) {

@@ -40,7 +40,7 @@ QJTerminalMapsViewItem QJTerminalMapsViewMgr::parseMapsItemElement(const XmlRead
 
 ParsedList<QJTerminalMapsViewItem> QJTerminalMapsViewMgr::parseMapsItemList(
     const MessageBody& body) {
-  return readList(body.find(kList), parseMapsItemElement);
+  return readList(body, kList, parseMapsItemElement);
 }
 
 std::string QJTerminalMapsViewMgr::mapsItemToXml(const QJTerminalMapsViewItem& item) {

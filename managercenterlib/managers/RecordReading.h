@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/protocol/XmlReader.h"
+#include "core/protocol/MessageBody.h"
 #include "core/support/Diagnostic.h"
 #include "core/support/Owned.h"
 #include "korvu/korvu.h"
@@ -45,16 +45,17 @@ ParsedRecord<Record> readRecord(const XmlReader& element, RecordReader<Record, S
   return owned;
 }
 
-/// One record for each child of `list` that is called `childName`, or for every child.
+/// One record for each child of the element `list` that is called `childName`, or for every child.
 template <class Record, class... Store>
-ParsedList<Record> readList(const XmlReader& list, RecordReader<Record, Store...> read,
-                            const char* childName = nullptr) {
-  if (!list) return std::nullopt;
-  const XmlElements children = list.children(childName);
+ParsedList<Record> readList(const MessageBody& body, const char* list,
+                            RecordReader<Record, Store...> read, const char* childName = nullptr) {
   OwnedList<Record> owned;
-  owned.records.reserve(children.size());
-  for (const XmlReader child : children)
+  const bool found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
+    if (childName && child.name() != childName) return;
+    owned.records.reserve(total);
     owned.records.push_back(readWith(read, child, owned.arrays));
+  });
+  if (!found) return std::nullopt;
   return owned;
 }
 

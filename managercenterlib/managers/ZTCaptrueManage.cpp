@@ -50,11 +50,11 @@ ParsedRecord<ZTCap> ZTCaptrueManage::parseCap(const MessageBody& body) {
 
 void ZTCaptrueManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (requestType == RequestType::kCapList)
-    notifyList(readList(body.find(kList), readCap), EmptyList::kArray);
+    notifyList(readList(body, kList, readCap), EmptyList::kArray);
 }
 
 void ZTCaptrueManage::onServerSet(const MessageBody& body) {
-  if (body.kind() == MessageKind::CapList) notifyEach(readList(body.find(kList), readCap));
+  if (body.kind() == MessageKind::CapList) notifyEach(readList(body, kList, readCap));
 }
 
 }  // namespace korvu

@@ -62,7 +62,7 @@ ZTFire ZTFireManage::parseFireElement(const XmlReader& element, ArrayStore& arra
 }
 
 ParsedList<ZTFire> ZTFireManage::parseFireList(const MessageBody& body) {
-  return readList(body.find(kList), parseFireElement);
+  return readList(body, kList, parseFireElement);
 }
 
 ParsedRecord<ZTFire> ZTFireManage::parseFire(const MessageBody& body) {

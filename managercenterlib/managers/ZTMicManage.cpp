@@ -121,7 +121,7 @@ ZTMic ZTMicManage::parseMicElement(const XmlReader& element, ArrayStore& arrays)
 }
 
 ParsedList<ZTMic> ZTMicManage::parseMicList(const MessageBody& body) {
-  return readList(body.find(kList), parseMicElement);
+  return readList(body, kList, parseMicElement);
 }
 
 std::string ZTMicManage::micToXml(const ZTMic& mic) {

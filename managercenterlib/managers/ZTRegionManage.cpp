@@ -54,7 +54,7 @@ ParsedRecord<ZTRegion> ZTRegionManage::parseRegionElement(const XmlReader& eleme
 }
 
 OwnedList<ZTRegion> ZTRegionManage::parseRegionList(const MessageBody& body) {
-  return readList(body.find(kList), readRegion, kItem).value_or(OwnedList<ZTRegion>());
+  return readList(body, kList, readRegion, kItem).value_or(OwnedList<ZTRegion>());
 }
 
 std::string ZTRegionManage::regionToXml(const ZTRegion& region) {

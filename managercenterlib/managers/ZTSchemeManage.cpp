@@ -97,7 +97,7 @@ void ZTSchemeManage::onResponse(RequestType requestType, const MessageBody& body
   if (findRequestType(requestType) != 0) return;
   // The body decides whether it is a list, whatever was asked for.
   if (body.kind() == MessageKind::SchemeList)
-    notifyList(readList(body.find("SchemeList"), readScheme), EmptyList::kArray);
+    notifyList(readList(body, "SchemeList", readScheme), EmptyList::kArray);
 
   auto scheme = parseScheme(body);
   currentScheme_ = scheme ? scheme->record : korvuNewScheme();

@@ -43,7 +43,7 @@ ZTSwitchPower ZTSwitchPowerManage::parseSwitchPowerElement(const XmlReader& elem
 }
 
 ParsedList<ZTSwitchPower> ZTSwitchPowerManage::parseSwitchPowerList(const MessageBody& body) {
-  return readList(body.find(kList), parseSwitchPowerElement);
+  return readList(body, kList, parseSwitchPowerElement);
 }
 
 ParsedRecord<ZTSwitchPower> ZTSwitchPowerManage::parseSwitchPower(const MessageBody& body) {

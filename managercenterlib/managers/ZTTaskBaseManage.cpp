@@ -123,22 +123,18 @@ std::string ZTTaskBaseManage::taskToXml(const MZRTask& task) const {
   return writeTaskElement(family_.itemElementName, task).print();
 }
 
-XmlReader ZTTaskBaseManage::findElement(const MessageBody& body,
-                                        const char* TaskFamily::*name) const {
-  const XmlReader element = body.find(family_.*name);
-  return element || !family_.alsoReads ? element : body.find(family_.alsoReads->*name);
-}
-
 OwnedList<MZRTask> ZTTaskBaseManage::parseTaskList(const MessageBody& body) const {
-  return readList(findElement(body, &TaskFamily::listElementName), readTaskElement)
-      .value_or(OwnedList<MZRTask>());
+  auto list = readList(body, family_.listElementName, readTaskElement);
+  if (!list && family_.alsoReads)
+    list = readList(body, family_.alsoReads->listElementName, readTaskElement);
+  return std::move(list).value_or(OwnedList<MZRTask>());
 }
 
 ParsedRecord<MZRTask> ZTTaskBaseManage::parseTask(const MessageBody& body) const {
-  XmlReader last;
-  for (const XmlReader element : findElement(body, &TaskFamily::itemElementName).andFollowing())
-    last = element;
-  return readRecord(last, readTaskElement);
+  XmlReader found = body.find(family_.itemElementName);
+  if (!found && family_.alsoReads) found = body.find(family_.alsoReads->itemElementName);
+  for (const XmlReader element : found.andFollowing()) found = element;
+  return readRecord(found, readTaskElement);
 }
 
 // No MessageKind names the touch power family's own elements, hence the second test.
@@ -158,13 +154,11 @@ bool ZTTaskBaseManage::isTaskDeleteMessage(const MessageBody& body) const {
 
 void ZTTaskBaseManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (!ownsRequestType(requestType)) return;
-  OwnedList<MZRTask> list;
+  // The list is tried first, without asking for the body's kind, which would parse it whole.
+  OwnedList<MZRTask> list = parseTaskList(body);
   ParsedRecord<MZRTask> task;
-  if (isTaskListMessage(body)) {
-    list = parseTaskList(body);
-  } else if (isTaskMessage(body)) {
+  if (list.records.empty() && !isTaskListMessage(body) && isTaskMessage(body))
     task = parseTask(body);
-  }
   currentTask_.reset();
   if (task) currentTask_ = withoutArrays(task->record);
 

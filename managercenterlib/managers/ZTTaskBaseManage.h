@@ -79,7 +79,6 @@ class ZTTaskBaseManage : public ZTBaseMgr {
   OwnedTask referenceTask_;
 
  private:
-  XmlReader findElement(const MessageBody& body, const char* TaskFamily::*name) const;
   void prepareForSending(MZRTask& task) const;
 
   const TaskFamily& family_;

@@ -89,7 +89,7 @@ std::string ZTTerminalManage::buildUpdateRequest(const ZTTerminal& terminal, int
 }
 
 ParsedList<ZTTerminal> ZTTerminalManage::parseTerminalList(const MessageBody& body) {
-  return readList(body.find(kList), readListedTerminal);
+  return readList(body, kList, readListedTerminal);
 }
 
 ParsedRecord<ZTTerminal> ZTTerminalManage::parseTerminal(const MessageBody& body) {

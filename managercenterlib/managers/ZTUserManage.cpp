@@ -64,7 +64,7 @@ ParsedRecord<ZTUser> ZTUserManage::parseUserElement(const XmlReader& element) {
 }
 
 ParsedList<ZTUser> ZTUserManage::parseUserList(const MessageBody& body) {
-  return readList(body.find(kList), readUser);
+  return readList(body, kList, readUser);
 }
 
 std::string ZTUserManage::userToXml(const ZTUser& user) {

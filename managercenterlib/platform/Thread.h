@@ -14,6 +14,9 @@ namespace korvu::platform {
 using ThreadId = std::uintptr_t;
 ThreadId currentThreadId() noexcept;
 
+/// Lets another thread that is ready run first.
+void yield() noexcept;
+
 /// In real time, and not to be woken: for brief polling only.
 void sleepFor(std::chrono::milliseconds time) noexcept;
 

@@ -44,7 +44,8 @@ void ZTManageCenter::run() noexcept {
     resetRunState();
     while (!isStopped()) {
       handler_->handle();
-      splitMessages(receive(handler_->nextDeadline()));
+      receive(handler_->nextDeadline());
+      splitMessages();
     }
   });
   closeConnection();

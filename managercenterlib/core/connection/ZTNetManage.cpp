@@ -277,25 +277,21 @@ int ZTNetManage::reply(std::string_view startLine, std::string_view received) {
 // ---- Receiving ----
 
 // One read at a time, so that no flood can keep the run loop from its timers and its stop flag.
-std::string ZTNetManage::receive(platform::Deadline deadline) {
+void ZTNetManage::receive(platform::Deadline deadline) {
   const auto socket = connectedSocket();
-  if (!socket) return {};
+  if (!socket) return;
   const platform::Transfer read = socket->receive(readBuffer_, deadline);
   streamEnded_ = read.status != Io::kDone && read.status != Io::kTimedOut;
   frames_.append({readBuffer_.data(), read.bytes});
 
-  std::string text;
   while (const auto payload = frames_.next()) {
-    const std::size_t start = text.size();
-    text.resize(start + payload->size());
-    decipher(payload->data(), text.data() + start, static_cast<int>(payload->size()));
-    text.resize(std::min(text.find('\0', start), text.size()));
+    decipher(payload->data(), payload->data(), static_cast<int>(payload->size()));
+    const std::string_view text(payload->data(), payload->size());
+    splitter_.append(text.substr(0, text.find('\0')));
   }
-  return text;
 }
 
-int ZTNetManage::splitMessages(std::string_view text) {
-  splitter_.append(text);
+int ZTNetManage::splitMessages() {
   while (!stopped_) {
     const auto message = splitter_.next();
     if (!message) break;

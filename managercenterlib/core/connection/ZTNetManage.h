@@ -120,11 +120,11 @@ class ZTNetManage {
   void adoptRunThread() { runThread_ = platform::currentThreadId(); }
   void setState(KorvuConnectionState state) { state_ = state; }
 
-  /// Waits for bytes, reads once, and returns the text of the frames that are now whole.
-  std::string receive(platform::Deadline deadline);
-  /// Dispatches every message that `text` completes, then stops the run if nothing more can come.
-  /// 0 when it is left waiting for body bytes, -1 when for the end of a header.
-  int splitMessages(std::string_view text);
+  /// Waits for bytes, reads once, and queues the text of the frames that are now whole.
+  void receive(platform::Deadline deadline);
+  /// Dispatches every whole message in the queued text, then stops the run if nothing more can
+  /// come. 0 when it is left waiting for body bytes, -1 when for the end of a header.
+  int splitMessages();
   void resetSplitter() { splitter_.reset(); }
 
   /// -1 when no request with that CSeq is pending.

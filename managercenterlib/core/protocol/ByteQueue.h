@@ -1,7 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/BulkMemory.h"
 
 namespace korvu {
 
@@ -21,16 +24,16 @@ class ByteQueue {
 
   std::string_view waiting() const { return std::string_view(bytes_).substr(taken_); }
 
-  std::string_view take(std::size_t count) {
-    const std::string_view bytes = waiting().substr(0, count);
-    taken_ += bytes.size();
-    return bytes;
+  /// `count` of the waiting bytes, which the caller may change.
+  std::span<char> take(std::size_t count) {
+    taken_ += count;
+    return std::span(bytes_).subspan(taken_ - count, count);
   }
 
  private:
   static constexpr std::size_t kSpareCapacity = 256 * 1024;
 
-  std::string bytes_;
+  std::basic_string<char, std::char_traits<char>, platform::BulkAllocator<char>> bytes_;
   std::size_t taken_ = 0;
 };
 

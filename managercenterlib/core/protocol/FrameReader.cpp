@@ -13,7 +13,7 @@ constexpr std::size_t kHeaderBytes = kLengthOffset + sizeof(std::uint32_t);
 
 }  // namespace
 
-std::optional<std::string_view> FrameReader::next() {
+std::optional<std::span<char>> FrameReader::next() {
   const std::string_view waiting = queue_.waiting();
   if (waiting.size() < kHeaderBytes) return std::nullopt;
   const std::size_t length = loadLittleEndian<std::uint32_t>(waiting.data() + kLengthOffset);
@@ -22,7 +22,7 @@ std::optional<std::string_view> FrameReader::next() {
     return std::nullopt;
   }
   if (waiting.size() < kHeaderBytes + length) return std::nullopt;
-  return queue_.take(kHeaderBytes + length).substr(kHeaderBytes);
+  return queue_.take(kHeaderBytes + length).subspan(kHeaderBytes);
 }
 
 }  // namespace korvu

@@ -14,7 +14,7 @@ class FrameReader {
   void append(std::string_view bytes) { queue_.append(bytes); }
 
   /// The payload of the next whole frame, valid until the next append().
-  std::optional<std::string_view> next();
+  std::optional<std::span<char>> next();
 
   /// Why the stream cannot be followed any further; null while it can.
   const char* error() const { return error_; }

@@ -32,9 +32,9 @@ std::optional<std::size_t> announcedBodySize(std::string_view header) {
 std::optional<std::string_view> MessageSplitter::next() {
   if (!isWaitingForBody()) measureMessage();
   if (!isWaitingForBody() || queue_.waiting().size() < messageSize_) return std::nullopt;
-  const std::string_view message = queue_.take(messageSize_);
+  const std::span<char> message = queue_.take(messageSize_);
   reset();
-  return message;
+  return std::string_view(message.data(), message.size());
 }
 
 void MessageSplitter::reset() {

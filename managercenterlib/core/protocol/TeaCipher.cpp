@@ -6,6 +6,7 @@ namespace korvu {
 namespace {
 
 constexpr std::uint32_t kDelta = 0x9E3779B9;
+constexpr int kBlockBytes = 2 * TeaCipher::kWordBytes;
 
 std::uint32_t mix(std::uint32_t word, std::uint32_t sum, std::uint32_t keyA, std::uint32_t keyB) {
   return ((word << 4) + keyA) ^ (word + sum) ^ ((word >> 5) + keyB);
@@ -24,10 +25,18 @@ void TeaCipher::encipher(const char* input, char* output, int wordCount) const {
   }
 }
 
+// Long lists come in this direction. Blocks do not depend on each other, so taking several at once
+// lets the compiler use vector instructions.
 void TeaCipher::decipher(const char* input, char* output, int wordCount) const {
-  for (int word = 0; word + 1 < wordCount; word += 2) {
-    decipherBlock(input + word * kWordBytes, output + word * kWordBytes);
+  constexpr int kBatch = 16;
+  int blocks = wordCount / 2;
+  for (; blocks >= kBatch; blocks -= kBatch) {
+    decipherBlocks<kBatch>(input, output);
+    input += kBatch * kBlockBytes;
+    output += kBatch * kBlockBytes;
   }
+  for (int block = 0; block < blocks; ++block)
+    decipherBlock(input + block * kBlockBytes, output + block * kBlockBytes);
 }
 
 void TeaCipher::encipherBlock(const char* input, char* output) const {
@@ -44,16 +53,29 @@ void TeaCipher::encipherBlock(const char* input, char* output) const {
 }
 
 void TeaCipher::decipherBlock(const char* input, char* output) const {
-  std::uint32_t y = load(input);
-  std::uint32_t z = load(input + kWordBytes);
+  decipherBlocks<1>(input, output);
+}
+
+template <int Count>
+void TeaCipher::decipherBlocks(const char* input, char* output) const {
+  std::uint32_t y[Count];
+  std::uint32_t z[Count];
+  for (int i = 0; i < Count; ++i) {
+    y[i] = load(input + i * kBlockBytes);
+    z[i] = load(input + i * kBlockBytes + kWordBytes);
+  }
   std::uint32_t sum = kDelta * static_cast<std::uint32_t>(rounds_);
   for (int round = 0; round < rounds_; ++round) {
-    z -= mix(y, sum, key_[2], key_[3]);
-    y -= mix(z, sum, key_[0], key_[1]);
+    for (int i = 0; i < Count; ++i) {
+      z[i] -= mix(y[i], sum, key_[2], key_[3]);
+      y[i] -= mix(z[i], sum, key_[0], key_[1]);
+    }
     sum -= kDelta;
   }
-  store(output, y);
-  store(output + kWordBytes, z);
+  for (int i = 0; i < Count; ++i) {
+    store(output + i * kBlockBytes, y[i]);
+    store(output + i * kBlockBytes + kWordBytes, z[i]);
+  }
 }
 
 std::uint32_t TeaCipher::toHostOrder(std::uint32_t word) const {

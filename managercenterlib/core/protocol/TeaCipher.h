@@ -29,6 +29,8 @@ class TeaCipher {
   std::uint32_t toHostOrder(std::uint32_t word) const;
 
  private:
+  template <int Count>
+  void decipherBlocks(const char* input, char* output) const;
   std::uint32_t load(const char* bytes) const;
   void store(char* bytes, std::uint32_t word) const;
 

@@ -10,7 +10,8 @@ namespace {
 // Each step consumes one construct and returns false to refuse the whole text.
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : text_(text) {}
+  Scanner(std::string_view text, std::vector<std::string_view>* rootChildren)
+      : text_(text), rootChildren_(rootChildren) {}
 
   bool scanDocument() {
     accept(grammar::kXmlDeclaration);
@@ -58,7 +59,7 @@ class Scanner {
 
   bool scanMarkup() {
     if (atElement()) return scanStartTag();
-    if (accept("</")) return depth_-- > 0 && skipPast(">");
+    if (accept("</")) return depth_ > 0 && skipPast(">") && closeElement();
     if (accept("<!--")) return skipPast("-->");
     if (accept("<![CDATA[")) return skipPast("]]>");
     return !atDeclaration() && skipPast(">");
@@ -80,29 +81,38 @@ class Scanner {
   }
 
   bool scanStartTag() {
-    if (depth_ == kMaxXmlDepth) return false;
+    if (++depth_ > kMaxXmlDepth) return false;
+    if (depth_ == kRootChildDepth) childStart_ = next_;
     for (int attributes = 0; !atEnd();) {
       const char c = text_[next_++];
-      if (c == '/') return accept(">");
-      if (c == '>') {
-        ++depth_;
-        return true;
-      }
+      if (c == '/') return accept(">") && closeElement();
+      if (c == '>') return true;
       if (c == '=' && ++attributes > kMaxXmlAttributes) return false;
       if ((c == '"' || c == '\'') && !(skipCharactersUpTo(c) && accept({&c, 1}))) return false;
     }
     return false;
   }
 
+  bool closeElement() {
+    if (rootChildren_ && depth_ == kRootChildDepth)
+      rootChildren_->push_back(text_.substr(childStart_, next_ - childStart_));
+    if (--depth_ == 0) rootChildren_ = nullptr;
+    return true;
+  }
+
+  static constexpr int kRootChildDepth = 2;
+
   const std::string_view text_;
+  std::vector<std::string_view>* rootChildren_;
+  std::size_t childStart_ = 0;
   std::size_t next_ = 0;
   int depth_ = 0;
 };
 
 }  // namespace
 
-bool isSafeToParse(std::string_view text) {
-  return text.find('\0') == std::string_view::npos && Scanner(text).scanDocument();
+bool isSafeToParse(std::string_view text, std::vector<std::string_view>* rootChildren) {
+  return text.find('\0') == std::string_view::npos && Scanner(text, rootChildren).scanDocument();
 }
 
 }  // namespace korvu

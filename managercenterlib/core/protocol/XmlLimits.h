@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace korvu {
 
@@ -12,6 +13,8 @@ inline constexpr int kMaxXmlAttributes = 256;
 /// TinyXML recurses once per level, takes quadratic time over an element's attributes, and reads
 /// past the end of a text that stops inside a character. This scan cuts the text into the same
 /// tokens as it does, so that no markup can hide from the limits, and refuses what is unfinished.
-bool isSafeToParse(std::string_view text);
+///
+/// `rootChildren`, when given, receives the text of each child element of the first element.
+bool isSafeToParse(std::string_view text, std::vector<std::string_view>* rootChildren = nullptr);
 
 }  // namespace korvu

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/BulkMemory.h"
+
 namespace korvu {
 
 /// Owns the arrays that plain host records point to. The records stay trivially copyable, and
@@ -49,7 +51,7 @@ struct Owned {
 /// Host records in one array, together with the arrays they point to.
 template <class Record>
 struct OwnedList {
-  std::vector<Record> records;
+  std::vector<Record, platform::BulkAllocator<Record>> records;
   ArrayStore arrays;
 };
 

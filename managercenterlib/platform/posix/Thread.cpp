@@ -18,6 +18,8 @@ void* runWork(void* work) noexcept {
 
 ThreadId currentThreadId() noexcept { return pthread_self(); }
 
+void yield() noexcept { std::this_thread::yield(); }
+
 void sleepFor(std::chrono::milliseconds time) noexcept { std::this_thread::sleep_for(time); }
 
 Thread::Thread(Work work) {

@@ -19,6 +19,8 @@ unsigned __stdcall runWork(void* work) noexcept {
 
 ThreadId currentThreadId() noexcept { return GetCurrentThreadId(); }
 
+void yield() noexcept { SwitchToThread(); }
+
 void sleepFor(std::chrono::milliseconds time) noexcept { Sleep(static_cast<DWORD>(time.count())); }
 
 Thread::Thread(Work work) {

@@ -16,7 +16,7 @@ void expectSameUnitsHoweverFragmented(std::string_view stream,
     std::vector<std::string> units;
     for (std::size_t at = 0; at < stream.size(); at += size) {
       cutter.append(stream.substr(at, size));
-      while (const auto unit = cutter.next()) units.emplace_back(*unit);
+      while (const auto unit = cutter.next()) units.emplace_back(unit->begin(), unit->end());
     }
     EXPECT_EQ(units, expected) << "in pieces of " << size;
   }

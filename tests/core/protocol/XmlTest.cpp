@@ -48,6 +48,8 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
       {"truncated between children", "<a><b/>", false},
       {"truncated inside a character", "<a b='\xf0", false},
       {"mismatched", "<a><b/><c></d></a>", false},
+      {"a mismatched root", "<a><b/></c>", false},
+      {"behind another element", "<z><y/></z><a><b/></a>", true},
       {"a repeated attribute", "<a><b/><b i='1' i='2'/></a>", false},
       // Each of these would look shallow to a scan with other token rules than TinyXML's.
       {"behind a lead byte", "<a b='\xc2''>" + bomb + "'/>", false},
@@ -57,7 +59,8 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
       {"behind stray end tags", repeat("</a>", 100'000) + bomb, false},
   };
   for (const auto& [what, elements, parsed] : cases) {
-    EXPECT_EQ(static_cast<bool>(MessageBody(xml(elements)).find()), parsed) << what;
+    EXPECT_EQ(static_cast<bool>(MessageBody(xml(elements)).find("a")), parsed) << what;
+    EXPECT_EQ(MessageBody(xml(elements)).forEachChild("a", [](auto&, auto) {}), parsed) << what;
   }
 }
 

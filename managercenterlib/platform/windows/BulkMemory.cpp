@@ -1,0 +1,14 @@
+#include "platform/BulkMemory.h"
+
+#include <memory>
+
+namespace korvu::platform {
+
+// The heap already maps large blocks by themselves, and large pages would need a privilege.
+void* allocateBulk(std::size_t bytes) { return std::allocator<char>().allocate(bytes); }
+
+void freeBulk(void* block, std::size_t bytes) noexcept {
+  std::allocator<char>().deallocate(static_cast<char*>(block), bytes);
+}
+
+}  // namespace korvu::platform
