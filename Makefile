@@ -70,7 +70,7 @@ test-fuzz:
 bench:
 	$(call need,$(TEST_PACKAGES))
 	$(call build_tests,release,korvu_bench)
-	build/release/korvu_bench
+	scripts/with-sound-server build/release/korvu_bench
 
 fuzz: test-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) $(call ctest,fuzz) -C Explore -R '^explore'

@@ -95,11 +95,14 @@ class Host {
     require(result == 0, "request");
   }
 
-  void startTask(const std::string& path) const {
+  void startTask(const std::string& path, TaskType type = kTaskClientFile,
+                 bool playback = false) const {
     MZRFile file = korvuNewFile();
     path.copy(file.path, sizeof file.path - 1);
     MZRTask task = korvuNewTask();
-    task.type = kTaskClientFile;
+    task.type = type;
+    task.elm = playback;
+    task.sample = 32000;
     task.files = &file;
     task.fileCount = 1;
     request(updateData, kClientTask, &task);
@@ -283,13 +286,27 @@ double percentOfACoreOver(std::chrono::seconds time) {
          static_cast<double>(time.count());
 }
 
-void streamCost(const std::string& mp3) {
-  const Rig rig;
-  const MediaPort port(MediaPort::Mode::kUdp);
-  rig.host.startTask(mp3);
-  rig.server.push(port.order());
-  port.sound(1);
-  limitRow("processor time per MP3 stream", percentOfACoreOver(10s), "% of a core", 1);
+void streamCosts(const std::string& mp3) {
+  const struct {
+    const char* work;
+    TaskType type;
+    bool playback;
+  } streams[] = {
+      {"processor time per stream: MP3 file", kTaskClientFile, false},
+      {"the same: microphone as ADPCM", kTaskClientCapture, false},
+      {"the same: playback as ADPCM", kTaskClientCapture, true},
+      {"the same: playback encoded to MP3", kTaskClientFile, true},
+  };
+  for (const auto& [work, type, playback] : streams) {
+    const Rig rig;
+    const auto unread = TestSocket::udp();  // So that no receiver's time is counted.
+    rig.host.startTask(mp3, type, playback);
+    rig.server.push(
+        setPush("<ClientTask Server='" + std::to_string(unread->port()) + "'/>", "ClientTask"));
+    char first[2048];
+    unread->receive(first);
+    limitRow(work, percentOfACoreOver(10s), "% of a core", 1);
+  }
 }
 
 struct IdleCost {
@@ -334,6 +351,7 @@ void stops(const std::string& mp3) {
 }
 
 void run() {
+  require(std::getenv("KORVU_TEST_SOUND_SERVER"), "run it inside scripts/with-sound-server");
   const ScratchDirectory scratch;
   const std::string mp3 = (scratch.path() / "tone.mp3").string();
   const std::string encode =
@@ -349,7 +367,7 @@ void run() {
   lists();
   pushes();
   pacing(mp3);
-  streamCost(mp3);
+  streamCosts(mp3);
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
   limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
   stops(mp3);
