@@ -4,6 +4,9 @@
 // Its first byte says how the rest is framed. 0: the rest holds frames of its own, lengths and all.
 // Anything else: the rest is text, and is cut into frames of that many bytes.
 //
+// A "ContextLength: *" is filled in with the length up to the next "~", so that a mutation can
+// change a body's size.
+//
 // An answer with CSeq n finds a pending request of type n, so an input can reach every manager.
 
 #include <set>
@@ -22,6 +25,15 @@ using namespace korvu::test;
 using korvu::fuzz::require;
 
 namespace {
+
+std::string withLengthsFilledIn(std::string text) {
+  constexpr std::string_view kOpen = "ContextLength: *\r\n\r\n";
+  for (std::size_t at = 0, end = 0;
+       (at = text.find(kOpen, at)) != text.npos && (end = text.find('~', at)) != text.npos;) {
+    text.erase(end, 1).replace(at + kOpen.find('*'), 1, std::to_string(end - at - kOpen.size()));
+  }
+  return text;
+}
 
 std::string streamFor(std::string_view input) {
   constexpr std::size_t kFrameHeader = 6;
@@ -80,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string request = "GET\r\nCSeq: " + std::to_string(type) + "\r\n\r\n";
     while (center->sendAndRegister(request, RequestType{type}) != 0) std::this_thread::yield();
   }
-  server->send(streamFor(input));
+  server->send(streamFor(withLengthsFilledIn(std::string(input))));
   server->finishSending();
 
   while (getSystemStauts(handle) != -1) std::this_thread::yield();

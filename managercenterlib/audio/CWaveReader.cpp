@@ -1,7 +1,6 @@
 #include "audio/CWaveReader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 
 #include "core/support/Bytes.h"
@@ -32,19 +31,21 @@ std::int64_t padded(std::int64_t size) { return size + size % 2; }
 }  // namespace
 
 bool CWaveReader::checkHeader(const char* path) {
-  std::ifstream file;
-  return openAndCheck(file, path);
+  if (!path) return false;
+  platform::InputFile file(path);
+  return readHeader(file);
 }
 
 void CWaveReader::load(const char* path) {
   release();
-  std::ifstream file;
-  if (!openAndCheck(file, path)) return;
-  const std::int64_t fileSize = file.seekg(0, std::ios::end).tellg();
+  if (!path) return;
+  platform::InputFile file(path);
+  if (!readHeader(file)) return;
+  const std::int64_t fileSize = file.size();
 
   std::int64_t position = std::max<std::int64_t>(kFormatAt + padded(formatSize_), kHeaderBytes);
   char header[kChunkHeaderBytes];
-  while (file.seekg(position).read(header, sizeof header)) {
+  while (file.readAt(position, header) == sizeof header) {
     position += kChunkHeaderBytes;
     if (position >= std::min<std::int64_t>(riffSize_, fileSize)) return;
     const std::int64_t size = std::min<std::int64_t>(
@@ -52,18 +53,16 @@ void CWaveReader::load(const char* path) {
     if (hasTag(header, "data")) {
       const std::size_t loaded = data_.size();
       data_.resize(loaded + size);
-      data_.resize(loaded + file.read(data_.data() + loaded, size).gcount());
+      data_.resize(loaded + file.readAt(position, std::span(data_).subspan(loaded)));
     }
     position += padded(size);
   }
 }
 
-bool CWaveReader::openAndCheck(std::ifstream& file, const char* path) {
-  if (!path) return false;
-  file.open(path, std::ios::binary);
+bool CWaveReader::readHeader(platform::InputFile& file) {
   char header[kHeaderBytes];
-  if (!file.read(header, sizeof header) || !hasTag(header + kWaveTagAt, "WAVE") ||
-      !hasTag(header + kFormatTagAt, "fmt") ||
+  if (file.size() < kHeaderBytes || file.readAt(0, header) != sizeof header ||
+      !hasTag(header + kWaveTagAt, "WAVE") || !hasTag(header + kFormatTagAt, "fmt") ||
       loadLittleEndian<std::uint16_t>(header + kFormatAt) != kPcmFormat) {
     return false;
   }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <span>
 #include <vector>
+
+#include "platform/InputFile.h"
 
 namespace korvu {
 
@@ -26,7 +27,7 @@ class CWaveReader {
   void release() { data_ = std::vector<char>(); }
 
  private:
-  bool openAndCheck(std::ifstream& file, const char* path);
+  bool readHeader(platform::InputFile& file);
 
   std::uint32_t riffSize_ = 0;
   std::uint32_t formatSize_ = 0;

@@ -8,7 +8,7 @@
 namespace korvu {
 namespace {
 
-constexpr std::streamoff kFirstSampleAt = 44;
+constexpr std::int64_t kFirstSampleAt = 44;
 constexpr std::int32_t kMicrosecondsPerSecond = 1'000'000;
 constexpr std::int32_t kDurationWithoutRateUs = 60;
 
@@ -19,8 +19,8 @@ std::int32_t MZRWavSource::open(const char* path, std::int32_t headroom, char***
   CWaveReader reader;
   if (!reader.checkHeader(path)) return -1;
   setSampleRate(static_cast<std::int32_t>(reader.getSampleRate()));
-  file_ = std::ifstream(path, std::ios::binary);
-  if (!file_.seekg(kFirstSampleAt)) return -1;
+  if (!file_.emplace(path).isOpen()) return -1;
+  position_ = kFirstSampleAt;
   prepareFrame(headroom, kAdpcmBlockBytes, bufferRef, lengthRef);
   setPayloadLength(kAdpcmBlockBytes);
   resetEncoder();
@@ -29,7 +29,9 @@ std::int32_t MZRWavSource::open(const char* path, std::int32_t headroom, char***
 
 std::int32_t MZRWavSource::readFrame() {
   PcmBlock pcm;
-  if (!file_.read(reinterpret_cast<char*>(pcm.data()), sizeof pcm)) return kEndOfSource;
+  const std::span bytes(reinterpret_cast<char*>(pcm.data()), sizeof pcm);
+  if (!file_ || file_->readAt(position_, bytes) != bytes.size()) return kEndOfSource;
+  position_ += std::ssize(bytes);
   for (std::int16_t& sample : pcm) sample = loadLittleEndian<std::int16_t>(&sample);
   return encodeFrame(pcm);
 }

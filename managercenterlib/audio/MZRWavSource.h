@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
-#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "audio/MZRFileSourceIf.h"
 #include "media/codec/ImaAdpcm.h"
+#include "platform/InputFile.h"
 
 namespace korvu {
 
@@ -39,7 +40,8 @@ class MZRWavSource : public MZRFileSourceIf {
   std::int32_t encodeFrame(const PcmBlock& pcm);
 
  private:
-  std::ifstream file_;
+  std::optional<platform::InputFile> file_;
+  std::int64_t position_ = 0;
   std::vector<char> storage_;
   char* buffer_ = nullptr;  // storage_.data(), in a place whose address the caller can keep.
   std::int32_t length_ = kAdpcmBlockBytes;

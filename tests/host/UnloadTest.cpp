@@ -5,6 +5,7 @@
 #include "korvu/korvu.h"
 #include "support/Environment.h"
 #include "support/MediaPort.h"
+#include "support/Sound.h"
 #include "support/StandInServer.h"
 
 namespace korvu::test {
@@ -12,7 +13,7 @@ namespace {
 
 #define CALL(name) reinterpret_cast<decltype(&name)>(library.find(#name))
 
-void loadStreamAndUnload(StandInServer& server) {
+void loadStreamAndUnload(StandInServer& server, TaskType type) {
   MediaPort port(MediaPort::Mode::kTcp);
   const LoadedLibrary library(KORVU_LIBRARY);
   ASSERT_TRUE(library.find("initWSAStartup"));
@@ -23,7 +24,8 @@ void loadStreamAndUnload(StandInServer& server) {
 
   MZRFile file = {0, 0, "", 0, 0, KORVU_TEST_SOUNDS "/tone.mp3"};
   MZRTask task = korvuNewTask();
-  task.type = kTaskClientFile;
+  task.type = type;
+  task.sample = 16000;
   task.files = &file;
   task.fileCount = 1;
   ASSERT_TRUE(eventually([&] { return CALL(updateData)(handle, kClientTask, &task) == 0; }));
@@ -36,13 +38,14 @@ void loadStreamAndUnload(StandInServer& server) {
 
 TEST(Unloading, AHundredTimesLeavesNothingBehind) {
   constexpr int kRounds = 100;
+  requireSoundServer();
   // Wine's own libraries lose handles when they are unloaded, so they stay.
   const LoadedLibrary system[] = {LoadedLibrary("dbghelp.dll"), LoadedLibrary("ole32.dll"),
                                   LoadedLibrary("winmm.dll")};
   StandInServer server(StandInServer::Log::kOff);
   const auto footprintAfter = [&](int rounds) {
     for (int i = 0; i < rounds && !testing::Test::HasFailure(); ++i) {
-      loadStreamAndUnload(server);
+      loadStreamAndUnload(server, i % 3 == 0 ? kTaskClientCapture : kTaskClientFile);
       EXPECT_FALSE(LoadedLibrary::isLoaded(KORVU_LIBRARY));
     }
     EXPECT_TRUE(eventually([&] { return server.openConnections() == 0; }));

@@ -72,7 +72,10 @@ int TestSocket::port() const {
 }
 
 std::unique_ptr<TestSocket> TestSocket::accept() const {
-  const native::Handle handle = ::accept(nativeOf(handle_), nullptr, nullptr);
+  native::Handle handle = native::kNoSocket;
+  do {
+    handle = ::accept(nativeOf(handle_), nullptr, nullptr);
+  } while (handle == native::kNoSocket && native::mustWait(native::lastError()));  // A signal.
   return handle == native::kNoSocket ? nullptr : withoutDelay(handle);
 }
 
@@ -80,6 +83,7 @@ bool TestSocket::send(std::string_view bytes) const {
   while (!bytes.empty()) {
     const auto sent = ::send(nativeOf(handle_), bytes.data(),
                              static_cast<native::Size>(bytes.size()), native::kSendFlags);
+    if (sent < 0 && native::mustWait(native::lastError())) continue;
     if (sent <= 0) return false;
     bytes.remove_prefix(sent);
   }

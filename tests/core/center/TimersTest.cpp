@@ -142,6 +142,16 @@ TEST_F(Timers, ALateAnswerIsHandledButTouchesNoRecord) {
 }
 
 // With the clock standing still, only the stop itself can end these.
+TEST_F(Timers, TheRunThreadDoesNotWaitForAnAnswer) {
+  logIn();
+  reactWith([&](const Event& event) {
+    if (event.type == kOnTerminalDeleted)
+      record({kOnUserDeleted, describe(delData(handle(), kUser, 1))});
+  });
+  server().push(deletePush("01", 1));
+  EXPECT_EQ(takeEvents(2), Events({{kOnTerminalDeleted, "1"}, {kOnUserDeleted, "4"}}));
+}
+
 TEST_F(Timers, AStopEndsAWait) {
   logIn();
   server().next(stalling());

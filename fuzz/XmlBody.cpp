@@ -1,0 +1,36 @@
+// The input is what follows a body's declaration. The limits rest on the scan cutting the text as
+// TinyXML does, so both ways of reading a list must see the same children.
+
+#include <string>
+
+#include "Require.h"
+#include "core/protocol/MessageBody.h"
+#include "support/Xml.h"
+
+using namespace korvu;
+
+namespace {
+
+std::string shapeOf(const XmlReader& element) {
+  std::string shape(element.name());
+  for (const XmlReader child : element.children()) shape += "(" + shapeOf(child) + ")";
+  return shape;
+}
+
+std::string childrenOf(const MessageBody& body) {
+  std::string shapes;
+  const bool parsed = body.forEachChild("a", [&](const XmlReader& child, std::size_t total) {
+    shapes += std::to_string(total) + shapeOf(child);
+  });
+  return parsed ? shapes : "none";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text = test::xml({reinterpret_cast<const char*>(data), size});
+  const MessageBody whole(text);
+  whole.kind();  // Parses it.
+  fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
+  return 0;
+}
