@@ -94,7 +94,6 @@ TEST_F(Pacing, ABusyReadNextIsGivenUpAfter20Seconds) {
   };
   EXPECT_TRUE(eventually(triesAgain));
   advance(21);
-  EXPECT_TRUE(eventually([&] { return !triesAgain(); }));
   EXPECT_FALSE(triesAgain());
 }
 
