@@ -5,6 +5,9 @@
 namespace korvu::test {
 namespace {
 
+// Marks the request that shows a handle to be free.
+constexpr std::string_view kProbe = "Data: MicCall\r\nId: 0\r\n";
+
 // Callbacks carry no user pointer, so what they record is the process's.
 Watched<Events> recorded;
 Watched<std::function<void(const Event&)>> currentReaction;
@@ -46,13 +49,13 @@ void HostTest::logIn(void* handle) {
   letSecondPass();
   ASSERT_GT(server_.requests(Kind::kKeepAlive, keepAlives + 1).size(), keepAlives);
   ASSERT_EQ(whenFree([&] { return micCall(handle, 0, 0); }), 0);
-  server_.forgetLastRequest();
+  server_.forgetLastRequestWith(kProbe);
 }
 
 // The answer to a request of our own comes after all that.
 void HostTest::settle() {
   ASSERT_EQ(whenFree([&] { return micCall(handle(), 0, 0); }), 0);
-  server_.forgetLastRequest();
+  server_.forgetLastRequestWith(kProbe);
 }
 
 Events HostTest::takeEvents(std::size_t count) {

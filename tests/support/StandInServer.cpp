@@ -1,5 +1,6 @@
 #include "support/StandInServer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korvu::test {
@@ -85,8 +86,14 @@ std::string StandInServer::lastRequest() const {
   return all.empty() ? "(none)" : all.back();
 }
 
-void StandInServer::forgetLastRequest() {
-  state_.change([](State& state) { state.log[static_cast<int>(Kind::kOther)].pop_back(); });
+void StandInServer::forgetLastRequestWith(std::string_view text) {
+  state_.change([&](State& state) {
+    auto& log = state.log[static_cast<int>(Kind::kOther)];
+    const auto last = std::find_if(log.rbegin(), log.rend(), [&](const std::string& request) {
+      return request.find(text) != std::string::npos;
+    });
+    if (last != log.rend()) log.erase(std::next(last).base());
+  });
 }
 
 void StandInServer::acceptLoop() {

@@ -79,8 +79,8 @@ class StandInServer {
   /// The requests of one kind so far, each with "#" for its CSeq, once there are at least `count`.
   std::vector<std::string> requests(Kind kind = Kind::kOther, std::size_t count = 0) const;
   std::string lastRequest() const;
-  /// Takes the latest request out of the log.
-  void forgetLastRequest();
+  /// Takes the latest request that holds `text` out of the log.
+  void forgetLastRequestWith(std::string_view text);
 
  private:
   static constexpr int kKinds = 3;
