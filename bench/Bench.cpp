@@ -11,6 +11,7 @@
 #include <ctime>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "korvu/korvu.h"
@@ -55,11 +56,13 @@ std::string figure(double value, const char* unit) {
   return text;
 }
 
+// Printed whole at the end, since the library's own diagnostics share standard output.
+std::string table = "| work | Korvu | reference | target | |\n|---|---|---|---|---|\n";
+
 void row(const char* work, const std::string& measured, const std::string& reference,
          const std::string& target, bool met) {
-  std::printf("| %s | %s | %s | %s | %s |\n", work, measured.c_str(), reference.c_str(),
-              target.c_str(), met ? "met" : "MISSED");
-  std::fflush(stdout);
+  table += std::string("| ") + work + " | " + measured + " | " + reference + " | " + target +
+           " | " + (met ? "met" : "MISSED") + " |\n";
 }
 
 void ratioRow(const char* work, double measured, const char* against, double reference,
@@ -362,7 +365,6 @@ void run() {
   // First, while the heap has no freed memory that the handles could live in unnoticed.
   const IdleCost idle = idleCost();
 
-  std::puts("| work | Korvu | reference | target | |\n|---|---|---|---|---|");
   waitedRequest();
   lists();
   pushes();
@@ -378,10 +380,13 @@ void run() {
 }  // namespace korvu::test
 
 int main() {
+  int result = 0;
   try {
     korvu::test::run();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "The benchmark failed at: %s\n", failure.what());
-    return 1;
+    result = 1;
   }
+  std::printf("\n%s", korvu::test::table.c_str());
+  return result;
 }

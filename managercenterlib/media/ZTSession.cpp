@@ -104,7 +104,9 @@ void ZTSession::runPaced() {
     } else if (live_ && frame_.empty()) {
       waitForWork();
     } else {
-      due = platform::after(live_ ? kTurnPause : pacer.paceDelay(Clock::duration(duration)));
+      // Live sound is paced by its arrival: the next read either finds more or waits for it.
+      due = live_ ? platform::Deadline{}
+                  : platform::after(pacer.paceDelay(Clock::duration(duration)));
       sendFrame();
     }
   }

@@ -10,7 +10,7 @@
 namespace korvu::platform {
 namespace {
 
-constexpr pa_usec_t kPacketDuration = 10 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kPacketDuration = 20 * PA_USEC_PER_MSEC;
 constexpr std::uint32_t kServerChooses = UINT32_MAX;
 constexpr std::chrono::seconds kIdleWait(1);
 
