@@ -33,6 +33,30 @@ TEST_F(Connection, AWaitEndsOnItsOwnAnswerOnly) {
   EXPECT_EQ(server().requests().size(), 2u);
 }
 
+// The server sees a gap wherever a request was numbered and then not sent.
+TEST_F(Connection, ANumberIsUsedUpByARequestThatWasBuiltButNotSent) {
+  std::promise<int> first;
+  server().next([&](Peer&, const Request& request) { first.set_value(request.cseq); });
+  ASSERT_EQ(getDataList(handle(), kTerminal), 0);
+  const int cseq = first.get_future().get();
+
+  MZRTask holey = korvuNewTask();
+  holey.fileCount = 1;
+  EXPECT_EQ(getDataList(handle(), kUser), kResultBusy);
+  EXPECT_EQ(updateData(handle(), kTerminal, nullptr), -1);  // Refused before it is numbered.
+  EXPECT_EQ(updateData(handle(), kPlayTask, &holey), -1);   // Its text could not be written.
+  server().push(okAnswer(cseq));
+  EXPECT_EQ(takeEvents(1), Events({{kOnTerminalList, "null"}}));
+
+  std::promise<int> next;
+  server().next([&](Peer& peer, const Request& request) {
+    next.set_value(request.cseq);
+    peer.send(okAnswer(request.cseq));
+  });
+  EXPECT_EQ(delData(handle(), kUser, 1), 0);
+  EXPECT_EQ(next.get_future().get(), cseq + 3);
+}
+
 TEST_F(Connection, MessagesArriveWholeHoweverTheyAreCut) {
   const std::string text =
       deletePush("01", 1) + setPush("<CapList><Cap id='2'/></CapList>") + deletePush("01", 3);
