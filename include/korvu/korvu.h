@@ -13,8 +13,10 @@
  *   kResultBusy: try it again. A request that is never answered keeps the handle busy for 60 s.
  *
  * Ownership
- *   Whatever a callback receives is the library's, and is gone when the callback returns. Whatever
- *   the host passes stays the host's, and may be freed as soon as the call returns.
+ *   Whatever a callback receives is the library's, and is gone when the callback returns, but for
+ *   two records that stay until the next of their kind replaces them: the user of kOnUserItem for
+ *   an add or an update, and the region of kOnRegionItem for a push. Whatever the host passes stays
+ *   the host's, and may be freed as soon as the call returns.
  *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on

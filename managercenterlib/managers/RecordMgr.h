@@ -39,6 +39,14 @@ class RecordMgr : public ZTBaseMgr {
     if (item) notify(itemCallback_, &item->record);
   }
 
+  /// Keeps the record, in place of `kept`, for as long as a host may hold the pointer that the item
+  /// callback receives: until the next record replaces it. Without a record the old one stays.
+  void notifyKept(ParsedRecord<Record> item, ParsedRecord<Record>& kept) const {
+    if (!item) return;
+    kept = std::move(item);
+    notify(itemCallback_, &kept->record);
+  }
+
   void notifyEach(ParsedList<Record> list) const {
     if (!list) return;
     for (Record& record : list->records) notify(itemCallback_, &record);

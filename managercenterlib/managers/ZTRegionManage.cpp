@@ -74,7 +74,7 @@ void ZTRegionManage::onResponse(RequestType requestType, const MessageBody& body
 
 void ZTRegionManage::onServerSet(const MessageBody& body) {
   if (body.kind() == MessageKind::Region || body.kind() == MessageKind::BroadcastRegions) {
-    notifyItem(parseRegionElement(body.find(kItem)));
+    notifyKept(parseRegionElement(body.find(kItem)), pushed_);
   }
 }
 

@@ -31,6 +31,8 @@ class ZTRegionManage : public ZTTermBaseManage, public RecordMgr<ZTRegion> {
 
  private:
   int currentId_ = 0;
+  // Run thread only. Hosts may read a pushed region until the next one.
+  ParsedRecord<ZTRegion> pushed_;
 };
 
 }  // namespace korvu

@@ -89,7 +89,7 @@ void ZTUserManage::onResponse(RequestType requestType, const MessageBody& body) 
   } else if (requestType == RequestType::kUserAdd || requestType == RequestType::kUserUpdate) {
     auto user = parseUserElement(body.find(kItem));
     lastUserId_ = user ? user->record.id : 0;
-    notifyItem(std::move(user));
+    notifyKept(std::move(user), kept_);
   }
 }
 

@@ -28,6 +28,8 @@ class ZTUserManage : public ZTTermBaseManage, public RecordMgr<ZTUser> {
 
  private:
   int lastUserId_ = 0;
+  // Run thread only. Hosts may read the user of an add or an update answer until the next one.
+  ParsedRecord<ZTUser> kept_;
 };
 
 }  // namespace korvu

@@ -177,6 +177,31 @@ TEST_F(Directory, AnswersAndPushesReachTheHost) {
   });
 }
 
+// Hosts read these two after their callbacks have returned.
+TEST_F(Directory, KeepsTheAnsweredUserAndThePushedRegionUntilTheNext) {
+  static const ZTUser* user = nullptr;
+  static const ZTRegion* region = nullptr;
+  const KorvuUserCallback onUser = [](ZTUser* item) { user = item; };
+  const KorvuRegionCallback onRegion = [](ZTRegion* item) { region = item; };
+  ASSERT_EQ(setCallbackHandle(handle(), kOnUserItem, KORVU_CALLBACK(onUser)), 0);
+  ASSERT_EQ(setCallbackHandle(handle(), kOnRegionItem, KORVU_CALLBACK(onRegion)), 0);
+
+  ZTUser added = korvuNewUser();
+  server().next(answering("<User id='5' name='ann'><TermList><t i='7'/></TermList></User>"));
+  ASSERT_EQ(addData(handle(), kUser, &added), 0);
+  server().push(setPush("<Region id='3' name='east'><t id='8'/></Region>"));
+  settle();
+  // Neither an answer without a user nor a push without a region replaces them.
+  server().next(answering());
+  ASSERT_EQ(updateData(handle(), kUser, &added), 0);
+  server().push(setPush("<BroadcastRegions/>"));
+  settle();
+
+  ASSERT_TRUE(user && region);
+  EXPECT_EQ(describe(*user), "{id=5 name=ann lv=1 terminals=[7]}");
+  EXPECT_EQ(describe(*region), "{id=3 name=east terminals=[8]}");
+}
+
 TEST_F(Directory, TheDeletedSchemeIsReportedWhateverComesBetween) {
   server().next([&](Peer& peer, const Request& request) {
     EXPECT_EQ(delData(handle(), kSchemeData, 13), 2);
