@@ -123,6 +123,38 @@ TEST_F(ClientMedia, TheHostDrivesItsPlaylistAndStopsFromTheCallback) {
   EXPECT_EQ(ends, 2);
 }
 
+// A TCP connect to a UDP port would fail.
+TEST_F(ClientMedia, OnlyTheExactWordTcpChoosesTcp) {
+  startTask(kTaskClientFile, {fileOf('a', 1)});
+  const std::string port = std::to_string(udp_.port());
+  int starts = 0;
+  for (const char* mode : {"tcp", "TCP ", "UDP"}) {
+    EXPECT_EQ(statesAfter(setPush("<ClientTask Server='" + port + "' SocketMode='" + mode + "'/>",
+                                  "ClientTask")),
+              mediaState(kMediaStarted))
+        << mode;
+    ++starts;
+    EXPECT_EQ(udp_.sound(starts * kFrameBytes), frames('a', starts));
+  }
+}
+
+// The stream's thread is one that the end of the handle has to wait for.
+TEST_F(ClientMedia, TheStreamsOwnThreadMayEndTheHandleAndTheNetworking) {
+  startTask(kTaskClientFile, {fileOf('a', 1)});
+  ASSERT_EQ(initWSAStartup(), 0);  // For the callback to end.
+  std::atomic<bool> first = true;
+  std::promise<std::pair<int, int>> results;
+  reactWith([&](const Event& event) {
+    if (event.type != kOnClientTaskFileIndex || !first.exchange(false)) return;
+    const int stopped = uninitNetSystem(handle());
+    results.set_value({stopped, uninitWSAStartup()});
+  });
+  server().push(udp_.order());
+  EXPECT_EQ(results.get_future().get(), std::pair(0, 0));
+  EXPECT_TRUE(becomesUnknown(handle()));
+  EXPECT_EQ(udp_.finalSound(), frames('a', 1));
+}
+
 TEST_F(ClientMedia, TheHostsOwnSoundGoesOutUnchanged) {
   startTask(kTaskClientFile, {fileOf('a', 1)});
   for (MediaPort* port : {&udp_, &tcp_}) {
@@ -285,8 +317,10 @@ TEST_F(ClientMedia, ABroadcastRunsThePlayer) {
   EXPECT_EQ(statesAfter(stopOrder("BROADCAST")), mediaState(kPlayerStopped));
   second.finalSound();
 
-  ASSERT_EQ(setServerIpAndPort(handle(), "a b", 0), 0);
-  EXPECT_EQ(statesAfter(order(third)), mediaState(kPlayerStopped));
+  for (const char* host : {"a b", "a\tb", "a\"b", "a'b"}) {
+    ASSERT_EQ(setServerIpAndPort(handle(), host, 0), 0);
+    EXPECT_EQ(statesAfter(order(third)), mediaState(kPlayerStopped)) << host;
+  }
   ASSERT_EQ(setServerIpAndPort(handle(), "127.0.0.1", 0), 0);
   EXPECT_EQ(statesAfter(order(third)), mediaState(kPlayerStarted));
   third.sound(1);
