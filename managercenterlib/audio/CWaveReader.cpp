@@ -10,6 +10,7 @@ namespace {
 
 // Offsets from the start of the file.
 constexpr int kRiffSizeAt = 4;
+constexpr int kRiffContentAt = 8;  // The RIFF size counts from here.
 constexpr int kWaveTagAt = 8;
 constexpr int kFormatTagAt = 12;
 constexpr int kFormatSizeAt = 16;
@@ -42,12 +43,13 @@ void CWaveReader::load(const char* path) {
   platform::InputFile file(path);
   if (!readHeader(file)) return;
   const std::int64_t fileSize = file.size();
+  const std::int64_t end = std::min(kRiffContentAt + std::int64_t{riffSize_}, fileSize);
 
   std::int64_t position = std::max<std::int64_t>(kFormatAt + padded(formatSize_), kHeaderBytes);
   char header[kChunkHeaderBytes];
   while (file.readAt(position, header) == sizeof header) {
     position += kChunkHeaderBytes;
-    if (position >= std::min<std::int64_t>(riffSize_, fileSize)) return;
+    if (position >= end) return;
     const std::int64_t size = std::min<std::int64_t>(
         loadLittleEndian<std::uint32_t>(header + kChunkSizeAt), fileSize - position);
     if (hasTag(header, "data")) {

@@ -71,6 +71,7 @@ TEST_F(Wav, LoadJoinsTheDataChunksAndTrustsNoSize) {
   const std::pair<std::string, std::string_view> cases[] = {
       {format + data + riffChunk("LIST", "odd") + '\0' + data, "01234567890123456789"},
       {formatChunk(8000, 1, littleEndian(0, 2)) + data, "0123456789"},
+      {format + riffChunk("data", "last"), "last"},
       {format + "data" + littleEndian(0xffff'ffff, 4) + "all there is", "all there is"},
       {format + "LIST" + littleEndian(0xffff'fff8, 4) + data, ""},
       {formatChunk(8000, 3) + data, ""},
