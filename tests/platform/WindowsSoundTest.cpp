@@ -79,6 +79,17 @@ TEST(Wasapi, OnlyAFloatFormatIsRewritten) {
   EXPECT_TRUE(forcePcm16Format(&format));
   EXPECT_FALSE(forcePcm16Format(&format));
   EXPECT_EQ(std::memcmp(&format, &expected, sizeof format), 0);
+
+  // What shared mode mixes in, as a rule.
+  constexpr GUID kFloat{3, 0, 0x10, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+  constexpr GUID kPcm{1, 0, 0x10, {0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+  WAVEFORMATEXTENSIBLE extensible{
+      {WAVE_FORMAT_EXTENSIBLE, 6, 44100, 1058400, 24, 32, 22}, {32}, 63, kFloat};
+  const WAVEFORMATEXTENSIBLE expectedExtensible{
+      {WAVE_FORMAT_EXTENSIBLE, 6, 44100, 529200, 12, 16, 22}, {16}, 63, kPcm};
+  EXPECT_TRUE(forcePcm16Format(&extensible.Format));
+  EXPECT_FALSE(forcePcm16Format(&extensible.Format));
+  EXPECT_EQ(std::memcmp(&extensible, &expectedExtensible, sizeof extensible), 0);
 }
 
 TEST(CaptureThread, ALoopThatIsStuckInTheDriverIsLeftBehindUnheard) {
