@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #include "platform/Clock.h"
@@ -85,12 +87,25 @@ class PulseCapture final : public SoundCapture {
     if (pa_stream_peek(stream_.get(), &data, &bytes) < 0) return false;
     if (bytes == 0) return poll(after(kIdleWait));
     try {
-      // No data is a hole, where the server has lost sound.
-      if (data) listener_({static_cast<const std::int16_t*>(data), bytes / sizeof(std::int16_t)});
+      if (data) {
+        listener_({static_cast<const std::int16_t*>(data), bytes / sizeof(std::int16_t)});
+      } else {
+        forwardSilence(bytes / sizeof(std::int16_t));  // A hole, where the server lost sound.
+      }
     } catch (...) {
       // That costs one packet, not the stream.
     }
     return pa_stream_drop(stream_.get()) == 0;
+  }
+
+  /// Keeps the stream's timing through a hole.
+  void forwardSilence(std::size_t samples) {
+    static constexpr std::array<std::int16_t, 1024> kSilence{};
+    while (samples > 0) {
+      const std::size_t piece = std::min(samples, kSilence.size());
+      listener_({kSilence.data(), piece});
+      samples -= piece;
+    }
   }
 
   bool pollWhileStarting(Deadline deadline) {
