@@ -147,6 +147,25 @@ TEST_F(Lifecycle, AHandleLogsInAndStopsWithoutTheStoppedCallback) {
   EXPECT_TRUE(eventually([&] { return server().openConnections() == 0; }));
 }
 
+TEST_F(Lifecycle, TextsThatJustFitTheirFieldsAreKeptWholeAndUsed) {
+  // A leading zero makes a number of an IPv4 text octal: this is 127.0.0.1 in 127 bytes.
+  const std::string host = repeat("0", 118) + "177.0.0.1";
+  const std::string user = repeat("u", kUserNameSize - 1);
+  const std::string passwd = repeat("p", kPasswordSize - 1);
+  ASSERT_EQ(setServerIpAndPort(handle(), host.c_str(), server().port()), 0);
+  ASSERT_EQ(setServerUserAndPassWord(handle(), user.c_str(), passwd.c_str()), 0);
+  char keptHost[kHostSize], keptUser[kUserNameSize], keptPasswd[kPasswordSize];
+  int port = 0;
+  ASSERT_EQ(getServerIpAndPort(handle(), keptHost, &port), 0);
+  ASSERT_EQ(getServerUserAndPasswd(handle(), keptUser, keptPasswd), 0);
+  EXPECT_EQ(std::vector<std::string>({keptHost, keptUser, keptPasswd}),
+            std::vector({host, user, passwd}));
+
+  logIn();
+  EXPECT_EQ(server().requests(Kind::kLogin).at(0),
+            "LOGIN MZR/1.0\r\nCSeq: #\r\nUser: " + user + "\r\nPasswd: " + passwd + "\r\n\r\n");
+}
+
 TEST_F(Lifecycle, ATalkbackLoginIsTypedAndSomebodyElsesRecordIsNotTaken) {
   server().always(Kind::kLogin, answering("<Login><User id='3' name='Admin'/></Login>"));
   ASSERT_EQ(setIsTalkbackAndTalkbackID(handle(), 1, 12), 0);
