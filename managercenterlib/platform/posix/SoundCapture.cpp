@@ -12,7 +12,9 @@
 namespace korvu::platform {
 namespace {
 
-constexpr pa_usec_t kPacketDuration = 20 * PA_USEC_PER_MSEC;
+// Each packet wakes the capture thread: shorter ones cost more processor time than live sound
+// gains from them.
+constexpr pa_usec_t kPacketDuration = 30 * PA_USEC_PER_MSEC;
 constexpr std::uint32_t kServerChooses = UINT32_MAX;
 constexpr std::chrono::seconds kIdleWait(1);
 
