@@ -8,7 +8,8 @@
  *
  * Results
  *   Unless a function says otherwise it returns a KorvuResult. A bad handle, an unsupported type, a
- * null argument or a value that cannot be sent gives -1, and nothing is stored or sent. A handle
+ * null argument or a value that cannot be sent gives -1, and nothing is stored or sent. Only the
+ * functions that send a request to the server give 1, 2 or 4; the others give 0 or -1. A handle
  * has one request pending at a time, its own keep-alives included, so any request may give
  *   kResultBusy: try it again. A request that is never answered keeps the handle busy for 60 s.
  *
@@ -67,14 +68,16 @@ typedef enum KorvuLoginCode {
 
 /** What kOnClientTaskState reports. */
 typedef enum KorvuMediaState {
-  kMediaStarted = 0,
-  kMediaStopped = 1,
-  kPlayerStarted = 2,
+  kMediaStarted = 0,  /**< A stream that the server ordered runs. */
+  kMediaStopped = 1,  /**< The server ordered the stream to stop. The host's own stop, the end of a
+                           file and a lost device or peer report nothing. */
+  kPlayerStarted = 2, /**< The server ordered a broadcast, and the player was started. */
   kPlayerStopped = 3, /**< Also when the player could not be started. */
   kMediaFailed = 4    /**< The file, the sound device or the channel could not be opened. */
 } KorvuMediaState;
 
-/** What kOnClientTaskSeek reports about a call for help. */
+/** What kOnClientTaskSeek reports about a call for help. After kSeekHelpCancel or kSeekHelpDone
+ *  the call is closed, and SeekOk and SeekCancel give -1 for it; after kSeekHelpOk, Call does. */
 typedef enum KorvuSeekEvent {
   kSeekHelped = 5,
   kSeekHelpCancel = 6,
@@ -225,7 +228,8 @@ KORVU_API int uninitWSAStartup(void);
 /** Writes the version into the host's buffer `*version`, of kVersionSize bytes. */
 KORVU_API int getVersion(char** version);
 
-/** Converts `inLength` bytes from UTF-8 to GBK, and terminates the result.
+/** Converts `inLength` bytes from UTF-8 to GBK, and terminates the result. `outLength` counts the
+ *  terminator.
  *
  *  @return -1, with `out` untouched, for input that cannot be converted or too small a buffer.
  */
@@ -248,7 +252,7 @@ KORVU_API int runSystem(void* handle);
 
 /** Stops the handle without waiting: waiting requests end, sound stops, and the handle makes no
  *  further callback, kOnStopped included. One that another thread has already begun may still be
- *  running until the handle has become unknown. */
+ *  running until the handle has become unknown. A handle that never ran becomes unknown at once. */
 KORVU_API int stopRunSystem(void* handle);
 
 /** The same as stopRunSystem. */
@@ -305,10 +309,12 @@ KORVU_API int getDataList(void* handle, int dataType);
  */
 KORVU_API int addData(void* handle, int dataType, void* record);
 
-/** A terminal's new name must not hold a line break. Starting a client task stores the server's id
- *  for it in the record, and sets `sample` to 48000 for a kTaskClientCapture with `elm` set. */
+/** A terminal's new name must not hold a line break. Starting a client task stores in the record
+ *  the id of the task in the server's answer, if it holds one, and sets `sample` to 48000 for a
+ *  kTaskClientCapture with `elm` set. The library keeps its own copy of the task and its arrays. */
 KORVU_API int updateData(void* handle, int dataType, void* record);
 
+/** Deletes the record of that kind with that id. */
 KORVU_API int delData(void* handle, int dataType, int id);
 
 /** The record arrives through kOnMicById or kOnFireItem. */
@@ -341,12 +347,14 @@ KORVU_API int SeekCancel(void* handle, int id);
  * cannot be steered: it gives -1 too, except that with `elm` set it ignores the choice of a file
  * and gives 0. A kTaskClientApp does not pause. ---- */
 
+/** Pauses the stream. A kTaskClientApp gives 0 and goes on. */
 KORVU_API int SuspendClientMedia(void* handle);
 
 /** Resumes after SuspendClientMedia. */
 KORVU_API int PlayClientMedia(void* handle);
 
-/** Plays the task's file at `index`, or the next one after it that opens. -1 when none does. */
+/** Plays the task's file at `index`, or the next one after it that opens, wrapping round. -1 when
+ *  none does, or `index` is not one of the task's. */
 KORVU_API int PlayClientMediaFileID(void* handle, int index);
 
 /** Plays an MP3 file that need not be one of the task's. */
