@@ -345,7 +345,8 @@ KORVU_API int SeekCancel(void* handle, int id);
 
 /* ---- The client task's stream. Steering gives -1 while no stream runs. A kTaskClientCapture
  * cannot be steered: it gives -1 too, except that with `elm` set it ignores the choice of a file
- * and gives 0. A kTaskClientApp does not pause. ---- */
+ * and gives 0. A kTaskClientFile with `elm` set takes every choice of a file, and goes on sending
+ * the computer's playback. A kTaskClientApp does not pause. ---- */
 
 /** Pauses the stream. A kTaskClientApp gives 0 and goes on. */
 KORVU_API int SuspendClientMedia(void* handle);
