@@ -11,7 +11,7 @@
  * null argument or a value that cannot be sent gives -1, and nothing is stored or sent. Only the
  * functions that send a request to the server give 1, 2 or 4; the others give 0 or -1. A handle
  * has one request pending at a time, its own keep-alives included, so any request may give
- *   kResultBusy: try it again. A request that is never answered keeps the handle busy for 60 s.
+ *   kResultBusy: try it again. A request that is never answered keeps it busy for 60 to 61 s.
  *
  * Ownership
  *   Whatever a callback receives is the library's, and is gone when the callback returns, but for
@@ -22,8 +22,8 @@
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on
  * the handle's run thread, except kOnClientTaskFileIndex. While one runs the handle reads nothing,
- * so keep them short. A request that waits for its answer does so for up to 20 s; made on the run
- *   thread, from a callback, it is still sent but gives kResultNoAnswer at once.
+ * so keep them short. A request that waits for its answer does so for 20 to 21 s at most; made on
+ * the run thread, from a callback, it is still sent but gives kResultNoAnswer at once.
  */
 #ifndef KORVU_KORVU_H
 #define KORVU_KORVU_H
