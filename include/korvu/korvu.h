@@ -356,10 +356,11 @@ KORVU_API int SuspendClientMedia(void* handle);
 KORVU_API int PlayClientMedia(void* handle);
 
 /** Plays the task's file at `index`, or the next one after it that opens, wrapping round. -1 when
- *  none does, or `index` is not one of the task's. */
+ *  none does, or `index` is not one of the task's, and the file that was playing plays on. */
 KORVU_API int PlayClientMediaFileID(void* handle, int index);
 
-/** Plays an MP3 file that need not be one of the task's. */
+/** Plays an MP3 file that need not be one of the task's. -1 when it does not open, and the file
+ *  that was playing plays on. */
 KORVU_API int PlayClientMediaFile(void* handle, const char* path);
 
 /** Only reports index 0 through kOnClientTaskFileIndex, as the end of a file does: the host drives

@@ -18,20 +18,23 @@ std::int64_t wholeMicroseconds(MpegTime time) {
 
 std::int32_t MZRFileSource::open(const char* path, std::int32_t headroom, char*** bufferRef,
                                  std::int32_t** lengthRef) {
-  close();
   if (!path || headroom < 0 || headroom > kMaxHeadroom) return -1;
+  // The file that is open plays on until another has been found to hold MPEG audio: a host that
+  // names a missing file must not silence the one that is being heard.
+  std::unique_ptr<Mp3Reader> reader;
   try {
-    storage_.resize(headroom + MpegHeader::kMaxFrameSize);
-    buffer_ = storage_.data();
-    reader_.emplace(path);
+    reader = std::make_unique<Mp3Reader>(path);
+    if (reader->start()) storage_.resize(headroom + MpegHeader::kMaxFrameSize);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  if (!reader_->start()) {
-    if (reader_->isOpen()) failurePrinter_.print("LoadMP3Info failed\n");
-    close();
+  if (!reader->start()) {
+    if (reader->isOpen()) failurePrinter_.print("LoadMP3Info failed\n");
     return -1;
   }
+  close();
+  reader_ = std::move(reader);
+  buffer_ = storage_.data();
   cursor_ = *reader_->start();
   headroom_ = headroom;
   *bufferRef = &buffer_;
@@ -70,7 +73,7 @@ bool MZRFileSource::seek(std::int32_t seconds) {
 }
 
 bool MZRFileSource::close() {
-  const bool wasOpen = reader_.has_value();
+  const bool wasOpen = reader_ != nullptr;
   reader_.reset();
   elapsed_ = {};
   exhausted_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <vector>
 
 #include "audio/MZRFileSourceIf.h"
@@ -17,7 +17,7 @@ class MZRFileSource final : public MZRFileSourceIf {
   MZRFileSource(const MZRFileSource&) = delete;
   MZRFileSource& operator=(const MZRFileSource&) = delete;
 
-  /// Quick whatever the size of the file. The file before is closed, even on failure.
+  /// Quick whatever the size of the file. The file before is closed only once this one has opened.
   std::int32_t open(const char* path, std::int32_t headroom, char*** bufferRef,
                     std::int32_t** lengthRef) override;
 
@@ -36,7 +36,7 @@ class MZRFileSource final : public MZRFileSourceIf {
   std::int32_t getPositionSeconds() const;
 
  private:
-  std::optional<Mp3Reader> reader_;
+  std::unique_ptr<Mp3Reader> reader_;
   Mp3Reader::Cursor cursor_;
   MpegTime elapsed_{};
   // The end is asked for every millisecond, and finding it again could mean searching much padding.

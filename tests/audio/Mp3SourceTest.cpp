@@ -165,7 +165,7 @@ TEST_F(Mp3Source, DeliversExactlyTheWholeFramesAmongTagsAndJunk) {
   }
 }
 
-TEST_F(Mp3Source, RefusesWhatIsNotMpegAudioAndForgetsTheFileBefore) {
+TEST_F(Mp3Source, RefusesWhatIsNotMpegAudioAndPlaysOnTheFileBefore) {
   // Samples of -1 and 16 in turn spell a layer I header every four bytes.
   std::string buzz = sound("tone.wav").substr(0, 100);
   while (buzz.size() < 1000) buzz.append("\xff\xff\x10\x00", 4);
@@ -185,11 +185,19 @@ TEST_F(Mp3Source, RefusesWhatIsNotMpegAudioAndForgetsTheFileBefore) {
        }) {
     ASSERT_EQ(open(soundPath("tone.mp3")), 0);
     EXPECT_EQ(open(path), -1) << path;
-    EXPECT_EQ(source.readFrame(), -1);
-    EXPECT_FALSE(source.seek(0));
-    EXPECT_FALSE(source.close());
+    EXPECT_EQ(source.readFrame(), 26122) << path;
+    EXPECT_TRUE(frame() == tone[0]) << path;
   }
   EXPECT_EQ(source.open(nullptr, 0, &buffer, &length), -1);
+  EXPECT_EQ(source.readFrame(), 26122);
+  EXPECT_TRUE(frame() == tone[1]);
+  EXPECT_TRUE(source.close());
+  for (const std::string path : {"missing.mp3", "NUL"}) {
+    EXPECT_EQ(open(path), -1) << path;
+    EXPECT_EQ(source.readFrame(), -1) << path;
+    EXPECT_FALSE(source.seek(0)) << path;
+    EXPECT_FALSE(source.close()) << path;
+  }
 }
 
 TEST_F(Mp3Source, ReadsBeyondFourGibibytes) {

@@ -103,6 +103,19 @@ TEST_F(ClientMedia, TheHostSteersByIndexAndPath) {
   EXPECT_EQ(PlayClientMediaFile(handle(), "missing.mp3"), -1);
 }
 
+TEST_F(ClientMedia, AFileThatCannotBePlayedLeavesTheOneThatPlays) {
+  startTask(kTaskClientFile, {fileOf('a', 2000)});
+  ASSERT_EQ(statesAfter(tcp_.order()), mediaState(kMediaStarted));
+  for (const std::string& path :
+       {std::string("missing.mp3"), scratch_.write("text.mp3", "hello")}) {
+    const std::size_t before = tcp_.sound(kFrameBytes).size();
+    EXPECT_EQ(PlayClientMediaFile(handle(), path.c_str()), -1) << path;
+    EXPECT_GE(tcp_.sound(before + 5 * kFrameBytes).size(), before + 5 * kFrameBytes) << path;
+  }
+  EXPECT_EQ(withoutRepeats(marksOf(tcp_.sound())), "a");
+  EXPECT_EQ(takeEvents(), Events());
+}
+
 TEST_F(ClientMedia, TheHostDrivesItsPlaylistAndStopsFromTheCallback) {
   startTask(kTaskClientFile, {fileOf('a', 2), fileOf('b', 3)});
   std::atomic<int> ends = 0;
