@@ -54,9 +54,14 @@ std::shared_ptr<ZTUdpSocket> channelFor(const XmlReader& order) {
   return mode == "TCP" ? std::make_shared<ZTTcpSocket>() : std::make_shared<ZTUdpSocket>();
 }
 
+template <class Session>
+std::shared_ptr<ZTSession> makeSession(SessionOwner& owner) {
+  return {std::make_unique<Session>(owner).release(), ZTSession::Deleter()};
+}
+
 std::shared_ptr<ZTSession> sessionFor(const MZRTask& task, SessionOwner& owner) {
-  if (task.type == kTaskClientApp) return std::make_shared<QJAppFileSession>(owner);
-  return std::make_shared<QJFileSession>(owner);
+  if (task.type == kTaskClientApp) return makeSession<QJAppFileSession>(owner);
+  return makeSession<QJFileSession>(owner);
 }
 
 struct Sent {

@@ -21,10 +21,26 @@ constexpr std::chrono::seconds kIdleLimit(1);
 
 }  // namespace
 
-ZTSession::~ZTSession() {
+ZTSession::~ZTSession() { shutdown(); }
+
+void ZTSession::shutdown() noexcept {
   requestStop();
   join();
-  source_.reset();  // First, as its capture thread uses the other members.
+  closeSource();  // A session that never started still has its source.
+}
+
+void ZTSession::closeSource() noexcept {
+  std::unique_ptr<MZRFileSourceIf> source;
+  {
+    const LockGuard guard(&lock_);
+    source = std::move(source_);
+  }
+  source.reset();  // Without the lock, since closing a sound device takes a moment.
+}
+
+void ZTSession::Deleter::operator()(ZTSession* session) const noexcept {
+  session->shutdown();
+  std::default_delete<ZTSession>()(session);
 }
 
 // ---- Life ----
@@ -66,12 +82,7 @@ void ZTSession::start() {
     guarded([this] { run(); });
 
     // Closing a sound device takes a moment, which is spent here rather than in whoever stopped us.
-    std::unique_ptr<MZRFileSourceIf> source;
-    {
-      const LockGuard guard(&lock_);
-      source = std::move(source_);
-    }
-    source.reset();
+    closeSource();
     threadId_ = 0;
     ended_ = true;
   });

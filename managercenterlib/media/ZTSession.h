@@ -30,6 +30,12 @@ class ZTSession : public FrameSink {
   /// Never blocks. The thread closes the source on its way out.
   void requestStop() noexcept;
   void join() noexcept;
+  /// Stops, joins and closes the source, whose capture thread calls into the session. It must
+  /// happen before any part of the session is destroyed, which Deleter sees to.
+  void shutdown() noexcept;
+  struct Deleter {
+    void operator()(ZTSession* session) const noexcept;
+  };
   bool hasEnded() const { return ended_; }
   bool ownsCurrentThread() const { return threadId_ == platform::currentThreadId(); }
 
@@ -78,6 +84,7 @@ class ZTSession : public FrameSink {
 
  private:
   std::unique_ptr<MZRFileSourceIf> createSource();
+  void closeSource() noexcept;
   void runPaced();
   bool hasSource() const;
   bool stepBack();
