@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 #include <set>
 
@@ -205,18 +206,28 @@ TEST_F(Lifecycle, AnUnreachableServerEndsTheRunWithOneStoppedCallback) {
   }
 }
 
+// Half of the handles are stopped while they connect to a port that never accepts, and half right
+// after they start, with a server that would log them in.
 TEST_F(Lifecycle, AStopIsNeverLostAndInterruptsAConnect) {
   const BlackHole hole;
+  std::vector<void*> stopped;
   for (int i = 0; i < 50; ++i) {
-    void* const h = newHandle();
-    ASSERT_EQ(setServerIpAndPort(h, "127.0.0.1", hole.port()), 0);
+    void* const h = stopped.emplace_back(newHandle());
+    const bool connecting = i % 2 == 1;
+    if (connecting) {
+      ASSERT_EQ(setServerIpAndPort(h, "127.0.0.1", hole.port()), 0);
+    }
     ASSERT_EQ(runSystem(h), 0);
-    if (i % 2 == 1) eventually([&] { return getSystemStauts(h) == kStateLoggingIn; });
+    if (connecting) eventually([&] { return getSystemStauts(h) == kStateLoggingIn; });
     ASSERT_EQ(stopRunSystem(h), 0);
   }
   // It gives up sooner than a connect would.
   ASSERT_EQ(initWSAStartup(), 0);
   EXPECT_EQ(uninitWSAStartup(), 0);
+  // A handle whose stop was lost would stay logged in.
+  EXPECT_TRUE(eventually([&] {
+    return std::ranges::all_of(stopped, [](void* h) { return getSystemStauts(h) == -1; });
+  }));
   EXPECT_EQ(takeEvents(), Events());
 }
 
