@@ -62,13 +62,11 @@ TEST_F(PulseCapture, GivesUpOnAServerThatNeverAnswersOrWhenCancelled) {
   EXPECT_EQ(capture.get(), nullptr);
   close(connection);
 
-  const Deadline limit = after(2s);  // Short of the time-out.
+  // With the clock standing still, only the cancel can end this one.
   capture = std::async(std::launch::async, [this] { return start(); });
   const int second = accept(listener, nullptr, nullptr);
   cancelled = true;
-  while (capture.wait_for(1ms) != std::future_status::ready && Clock::now() < limit)
-    clock.advance(1ms);
-  EXPECT_LT(Clock::now(), limit);
+  EXPECT_EQ(capture.get(), nullptr);
   close(second);
   close(listener);
 }
