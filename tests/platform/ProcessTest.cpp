@@ -19,16 +19,24 @@ TEST(Processes, OnlyTheExactNameIsEndedAndNoZombieIsLeft) {
   const auto child = startProcess(name, {name, "host", std::to_string(listener->port())});
   ASSERT_TRUE(child);
   const auto connection = listener->accept();
-  const auto isListed = [&] {
-    return test::runShell("cat /proc/[0-9]*/comm 2>/dev/null; true", scratch.path()).find(name) !=
-           std::string::npos;
+  // The state of each process of that name, as the system lists it: "Z" for a zombie.
+  const auto states = [&] {
+    const std::string listing =
+        test::runShell("cat /proc/[0-9]*/stat 2>/dev/null; true", scratch.path());
+    const std::string mark = "(" + name + ") ";
+    std::string found;
+    for (std::size_t at = listing.find(mark); at != listing.npos; at = listing.find(mark, at + 1))
+      found += listing[at + mark.size()];
+    return found;
   };
 
   for (const std::string& other : {"p" + name.substr(1), name.substr(0, 5), name + "x"})
     killProcessesByName(other);
-  EXPECT_TRUE(isListed());
+  // A process that was ended stays listed until it is collected, but only as a zombie.
+  const std::string living = states();
+  EXPECT_TRUE(!living.empty() && living.find('Z') == living.npos) << living;
   killProcessesByName(name);
-  EXPECT_TRUE(test::eventually([&] { return !isListed(); }));
+  EXPECT_TRUE(test::eventually([&] { return states().empty(); }));
 }
 
 }  // namespace
