@@ -112,20 +112,26 @@ TEST_F(Timers, AnySuccessIsActivityButErrorsAndPushesAreNot) {
 TEST_F(Timers, AnUnansweredRequestTimesOutAndKeepsTheHandleBusyFor60Seconds) {
   logIn();
   server().always(Kind::kKeepAlive, stalling());
-  server().next(stalling());
-  auto waiting = std::async(std::launch::async, remove(kUser, 1));
-  server().requests(Kind::kOther, 1);
+  std::promise<int> cseq;
+  server().next([&](Peer&, const Request& request) { cseq.set_value(request.cseq); });
+  auto answered = std::async(std::launch::async, remove(kUser, 1));
+  const int first = cseq.get_future().get();
   advance(20);
   awaitPass();
-  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
-  advance(1);
+  server().push(okAnswer(first));
+  EXPECT_EQ(answered.get(), 0);  // Still in time.
+
+  server().next(stalling());
+  auto waiting = std::async(std::launch::async, remove(kUser, 2));
+  server().requests(Kind::kOther, 2);
+  advance(21);
   EXPECT_EQ(waiting.get(), 4);
 
   advance(39);
   awaitPass();
-  EXPECT_EQ(delData(handle(), kUser, 2), 2);
+  EXPECT_EQ(delData(handle(), kUser, 3), 2);
   advance(1);
-  EXPECT_EQ(delData(handle(), kUser, 3), 0);
+  EXPECT_EQ(delData(handle(), kUser, 4), 0);
 }
 
 TEST_F(Timers, ALateAnswerIsHandledButTouchesNoRecord) {
