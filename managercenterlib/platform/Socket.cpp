@@ -1,6 +1,7 @@
 #include "platform/Socket.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // The posix/ or the windows/ version, by the include path.
 #include "NativeSocket.h"
@@ -169,8 +170,13 @@ Transfer Socket::receive(std::span<char> buffer, Deadline deadline) {
 Transfer Socket::receiveFrom(Endpoint& sender, std::span<char> buffer, Deadline deadline) {
   native::Address address;
   const Transfer result = transfer(Direction::kRead, deadline, [&] {
-    return ::recvfrom(native_->socket, buffer.data(), callSize(buffer.size()), 0, address.get(),
-                      &address.size);
+    const auto room = callSize(buffer.size());
+    const auto count =
+        ::recvfrom(native_->socket, buffer.data(), room, 0, address.get(), &address.size);
+    // Cut to the buffer, the same on both systems.
+    return count < 0 && native::wasCut(native::lastError())
+               ? static_cast<std::remove_const_t<decltype(count)>>(room)
+               : count;
   });
   sender = address.endpoint();
   return result;

@@ -58,5 +58,30 @@ TEST_F(Sockets, AConnectEndsAtItsDeadline) {
   EXPECT_EQ(connecting.get(), Io::kTimedOut);
 }
 
+// The receiver learns its peer from a first datagram, as the media channels do.
+class Datagrams : public Sockets {
+ protected:
+  Datagrams() {
+    socket_->bindAnyPort();
+    socket_->sendTo(at(peer_->port()), "hello", deadline_);
+    char first[16];
+    peer_->receive(first, &port_);
+  }
+
+  const std::shared_ptr<Socket> socket_ = Socket::open(Socket::Protocol::kUdp);
+  const std::unique_ptr<TestSocket> peer_ = TestSocket::udp();
+  int port_ = 0;
+};
+
+TEST_F(Datagrams, OneLongerThanTheBufferArrivesCut) {
+  peer_->sendTo(port_, "0123456789");
+  char buffer[4];
+  Endpoint sender;
+  const Transfer received = socket_->receiveFrom(sender, buffer, deadline_);
+  EXPECT_EQ(received.status, Io::kDone);
+  EXPECT_EQ(std::string_view(buffer, received.bytes), "0123");
+  EXPECT_EQ(sender, at(peer_->port()));
+}
+
 }  // namespace
 }  // namespace korvu::platform

@@ -24,6 +24,8 @@ inline int lastError() { return errno; }
 inline bool mustWait(int error) {
   return error == EAGAIN || error == EINPROGRESS || error == EINTR;
 }
+/// A datagram longer than the buffer is cut without an error.
+inline bool wasCut(int) { return false; }
 
 }  // namespace korvu::platform::native
 

@@ -15,6 +15,8 @@ inline constexpr int kShutdownBoth = SD_BOTH;
 inline void closeSocket(Handle socket) { ::closesocket(socket); }
 inline int lastError() { return WSAGetLastError(); }
 inline bool mustWait(int error) { return error == WSAEWOULDBLOCK; }
+/// A datagram longer than the buffer fails its receive, though the buffer holds its start.
+inline bool wasCut(int error) { return error == WSAEMSGSIZE; }
 
 }  // namespace korvu::platform::native
 
