@@ -1,5 +1,7 @@
 #include "media/QJAppFileSession.h"
 
+#include <utility>
+
 namespace korvu {
 namespace {
 
@@ -51,7 +53,12 @@ void QJAppFileSession::runBudgeted() {
 
 bool QJAppFileSession::onSourceEnd() {
   if (isCapture()) return true;
+  // A host that asks for the next file while it hears of this end asks for what follows anyway.
+  thread_local const QJAppFileSession* endingHere = nullptr;
+  if (endingHere == this) return false;
+  const QJAppFileSession* const outer = std::exchange(endingHere, this);
   reportFileIndex(0);
+  endingHere = outer;
   // The repeats are left to the session's thread. The caller may be the run thread, which has to
   // move on before the connection can become free.
   if (!isStopping() && owner_.requestReadNext() == kResultBusy) {

@@ -224,6 +224,27 @@ TEST_F(ClientMedia, AnApplicationSessionSendsItsBudgetsAndAsksForMore) {
   EXPECT_EQ(marksOf(tcp_.finalSound()).substr(2516), "aab");
 }
 
+// The end of the file has asked for the next one already. The second end shows what the first sent.
+TEST_F(ClientMedia, ANextAskedForAtTheEndOfAnApplicationSessionsFileIsAskedForOnce) {
+  startTask(kTaskClientApp, {fileOf('a', 2)});
+  std::atomic<int> ends = 0;
+  std::promise<int> next;
+  std::promise<std::vector<std::string>> sentByTheFirstEnd;
+  reactWith([&](const Event& event) {
+    if (event.type != kOnClientTaskFileIndex) return;
+    if (const int end = ++ends; end == 1) {
+      next.set_value(PlayClientMediaNext(handle()));
+    } else if (end == 2) {
+      const std::vector<std::string> requests = server().requests();
+      sentByTheFirstEnd.set_value({requests.begin() + 1, requests.end()});
+    }
+  });
+  server().push(tcp_.order());
+  EXPECT_EQ(next.get_future().get(), 0);
+  server().push(setPush("<AudioData DataLen='1'/>", "AudioData"));
+  EXPECT_EQ(sentByTheFirstEnd.get_future().get(), std::vector<std::string>({kReadNext}));
+}
+
 TEST_F(ClientMedia, ABusyReadNextIsSentAgainAndItsWaitDoesNotHoldUpAStop) {
   startTask(kTaskClientApp, {fileOf('a', 1)});
   std::promise<int> cseq;
