@@ -162,8 +162,11 @@ bool ZTSession::hasSource() const {
 
 int ZTSession::resume() {
   if (isCapture() || !hasSource()) return -1;
-  resumed_ = true;
-  paused_ = false;
+  // Only a pause has its pace to start afresh; a stream that plays keeps it.
+  if (paused_) {
+    resumed_ = true;  // Before the pause ends, so that the thread cannot miss it.
+    paused_ = false;
+  }
   wake();
   return 0;
 }

@@ -33,6 +33,11 @@ TEST_F(Pacing, FramesLeaveInRealTimeAndNeitherAPauseNorIdlingIsMadeUpFor) {
   EXPECT_EQ(framesAfter(1), 1u);
   pass(2ms);
   EXPECT_EQ(framesAfter(2), 2u);
+  for (int resumes = 0; resumes < 3; ++resumes) {
+    ASSERT_EQ(PlayClientMedia(handle()), 0);  // It plays already, and keeps its pace.
+    pass(2ms);
+  }
+  EXPECT_EQ(framesAfter(2), 2u);
 
   ASSERT_EQ(SuspendClientMedia(handle()), 0);
   advance(5);
