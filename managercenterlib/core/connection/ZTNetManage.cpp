@@ -184,12 +184,13 @@ int ZTNetManage::postRequest(std::string_view text, RequestType requestType) {
 int ZTNetManage::sendRequest(std::string_view text, RequestType requestType,
                              AcceptedHook onAccepted) {
   const auto answer = std::make_shared<ZTMgrMsg>();
-  const platform::Deadline deadline = endOfSecond(nowSeconds() + kAnswerLimitSeconds);
   const int sent =
       submit(text, {0, requestType, 0, answer, std::move(onAccepted)}, Turn::kWhenFree);
   if (sent != kResultOk) return sent;
   // The run thread is the one that would have to read the answer.
-  return isRunThread() ? kResultNoAnswer : waitForAnswer(*answer, deadline);
+  if (isRunThread()) return kResultNoAnswer;
+  // The server's time begins once the request is out, however long it waited for its turn.
+  return waitForAnswer(*answer, endOfSecond(nowSeconds() + kAnswerLimitSeconds));
 }
 
 int ZTNetManage::waitForAnswer(ZTMgrMsg& answer, platform::Deadline deadline) {

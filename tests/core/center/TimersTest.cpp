@@ -1,5 +1,7 @@
+#include <cstring>
 #include <future>
 
+#include "core/protocol/ZTServerRequest.h"
 #include "support/CenterTest.h"
 
 namespace korvu::test {
@@ -204,6 +206,73 @@ TEST_F(DeafServer, ASendGoesOnOnceTheServerReadsAgain) {
   listening_.open();
   EXPECT_EQ(sending.get(), 0);
   EXPECT_TRUE(server().requests(Kind::kOther, 2).back() == "SET\r\nCSeq: #" + text_.substr(13));
+}
+
+// A connection of its own, whose frames take as long to go out as `beforeSending` makes them.
+class SlowSender : public ZTNetManage {
+ public:
+  explicit SlowSender(int port) { setServerAddress("127.0.0.1", port); }
+
+  void run() noexcept override {
+    while (!isStopped()) {
+      receive(platform::after(std::chrono::hours(1)));
+      splitMessages();
+    }
+  }
+
+  std::function<void()> beforeSending;
+  Watched<int> messages;
+
+ private:
+  int sendLogin() override { return 0; }
+  int reservedOperation() override { return 0; }
+
+  void dispatchMessage(std::string_view message) override {
+    ZTServerRequest parsed;
+    parsed.parse(message);
+    matchResponse(parsed.getCSeq(), classifyMessage(message) == MessageClass::kOk,
+                  MessageBody(parsed.getBody()));
+    messages.change([](int& count) { ++count; });
+  }
+
+  bool encipher(const char* source, char* target, int length) const override {
+    if (beforeSending) beforeSending();
+    std::memcpy(target, test::encipher({source, static_cast<std::size_t>(length)}).data(),
+                static_cast<std::size_t>(length));
+    return true;
+  }
+
+  bool decipher(const char* source, char* target, int length) const override {
+    std::memcpy(target, test::decipher({source, static_cast<std::size_t>(length)}).data(),
+                static_cast<std::size_t>(length));
+    return true;
+  }
+};
+
+// The 20 seconds are the server's: a request may wait up to as long again to get its turn to be
+// sent, behind another thread's frame.
+TEST(Wait, BeginsOnceTheRequestIsOut) {
+  FrozenClock clock;
+  StandInServer server;
+  server.next(stalling());
+  SlowSender connection(server.port());
+  ASSERT_EQ(connection.connect(), 0);
+  std::jthread reader([&] { connection.run(); });
+  connection.beforeSending = [&] { clock.advance(std::chrono::seconds(19)); };
+
+  auto waiting = std::async(std::launch::async, [&] {
+    return connection.sendRequest("DELETE MZR/1.0\r\nCSeq: 7\r\n\r\n", RequestType::kUserDelete);
+  });
+  server.requests(StandInServer::Kind::kOther, 1);
+  clock.advance(std::chrono::seconds(3));
+  // Time for a waiter that would give up now to do so.
+  for (int count = 1; count <= 20; ++count) {
+    server.push("SET MZR/1.0\r\n\r\n");
+    EXPECT_TRUE(connection.messages.await([&](int seen) { return seen == count; }));
+  }
+  server.push(okAnswer(7));
+  EXPECT_EQ(waiting.get(), 0);
+  connection.requestStop();
 }
 
 // A connection that never has a socket, so that every send fails.
