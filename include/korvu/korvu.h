@@ -23,8 +23,9 @@
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on
  * the handle's run thread, except kOnClientTaskFileIndex. While one runs the handle reads nothing,
- * so keep them short. A request that waits for its answer does so for 20 to 21 s at most; made on
- * the run thread, from a callback, it is still sent but gives kResultNoAnswer at once.
+ * so keep them short. A request that waits for its answer does so for 20 to 21 s at most once it
+ * is out, and a send that cannot finish in 20 s gives kResultNoAnswer; made on the run thread, from
+ * a callback, a waited request is still sent but gives kResultNoAnswer at once.
  */
 #ifndef KORVU_KORVU_H
 #define KORVU_KORVU_H
