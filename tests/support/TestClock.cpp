@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <thread>
 
 namespace korvu {
 namespace {
@@ -16,6 +18,12 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 std::atomic<Clock::duration> frozenAt{};  // Zero while the clock runs.
 std::atomic<Clock::duration> offset{};
 
+// Where the thread that a test follows leaves the deadline it blocks for.
+thread_local std::atomic<Clock::duration>* followedDeadline = nullptr;
+
+// Long enough for any machine, short of ctest's limit.
+constexpr std::chrono::seconds kPatience(60);
+
 Clock::duration realTime() {
   return std::chrono::duration_cast<Clock::duration>(
       std::chrono::steady_clock::now().time_since_epoch());
@@ -29,6 +37,7 @@ Clock::time_point Clock::now() noexcept {
 }
 
 Clock::duration Clock::blockingTime(time_point deadline) noexcept {
+  if (followedDeadline) followedDeadline->store(deadline.time_since_epoch(), kRelaxed);
   return std::clamp<duration>(deadline - now(), duration::zero(), kLookAgain);
 }
 
@@ -44,6 +53,22 @@ FrozenClock::~FrozenClock() {
 }
 
 void FrozenClock::advance(Clock::duration time) { frozenAt = frozenAt.load() + time; }
+
+std::future<int> FrozenClock::startWaiting(std::function<int()> request) {
+  const auto deadline = std::make_shared<std::atomic<Clock::duration>>(Clock::duration::zero());
+  auto result = std::async(std::launch::async, [deadline, request = std::move(request)] {
+    followedDeadline = deadline.get();
+    const int outcome = request();
+    followedDeadline = nullptr;
+    return outcome;
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  while (deadline->load(kRelaxed) <= frozenAt.load() &&
+         result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < giveUp) {
+  }
+  return result;
+}
 
 }  // namespace test
 }  // namespace korvu

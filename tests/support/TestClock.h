@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <future>
+
 #include "platform/Clock.h"
 
 namespace korvu::test {
@@ -14,6 +17,11 @@ class FrozenClock {
   FrozenClock& operator=(const FrozenClock&) = delete;
 
   void advance(platform::Clock::duration time);
+
+  /// Runs `request` on a thread of its own, and returns once that thread waits for a time the
+  /// clock has yet to reach, or has ended. A deadline taken after the clock has moved would never
+  /// be reached, so only then may the test move the clock to wake it.
+  std::future<int> startWaiting(std::function<int()> request);
 };
 
 }  // namespace korvu::test

@@ -116,7 +116,7 @@ TEST_F(Timers, AnUnansweredRequestTimesOutAndKeepsTheHandleBusyFor60Seconds) {
   server().always(Kind::kKeepAlive, stalling());
   std::promise<int> cseq;
   server().next([&](Peer&, const Request& request) { cseq.set_value(request.cseq); });
-  auto answered = std::async(std::launch::async, remove(kUser, 1));
+  auto answered = clock_.startWaiting(remove(kUser, 1));
   const int first = cseq.get_future().get();
   advance(20);
   awaitPass();
@@ -124,8 +124,7 @@ TEST_F(Timers, AnUnansweredRequestTimesOutAndKeepsTheHandleBusyFor60Seconds) {
   EXPECT_EQ(answered.get(), 0);  // Still in time.
 
   server().next(stalling());
-  auto waiting = std::async(std::launch::async, remove(kUser, 2));
-  server().requests(Kind::kOther, 2);
+  auto waiting = clock_.startWaiting(remove(kUser, 2));
   advance(21);
   EXPECT_EQ(waiting.get(), 4);
 
@@ -141,7 +140,7 @@ TEST_F(Timers, ALateAnswerIsHandledButTouchesNoRecord) {
   std::promise<int> cseq;
   server().next([&](Peer&, const Request& request) { cseq.set_value(request.cseq); });
   auto user = std::make_unique<ZTUser>(korvuNewUser());
-  auto waiting = std::async(std::launch::async, add(kUser, user.get()));
+  auto waiting = clock_.startWaiting(add(kUser, user.get()));
   const int late = cseq.get_future().get();
   advance(21);
   EXPECT_EQ(waiting.get(), 4);
@@ -260,10 +259,9 @@ TEST(Wait, BeginsOnceTheRequestIsOut) {
   std::jthread reader([&] { connection.run(); });
   connection.beforeSending = [&] { clock.advance(std::chrono::seconds(19)); };
 
-  auto waiting = std::async(std::launch::async, [&] {
+  auto waiting = clock.startWaiting([&] {
     return connection.sendRequest("DELETE MZR/1.0\r\nCSeq: 7\r\n\r\n", RequestType::kUserDelete);
   });
-  server.requests(StandInServer::Kind::kOther, 1);
   clock.advance(std::chrono::seconds(3));
   // Time for a waiter that would give up now to do so.
   for (int count = 1; count <= 20; ++count) {
