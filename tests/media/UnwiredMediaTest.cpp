@@ -67,7 +67,9 @@ TEST_F(UnwiredMedia, ATcpChannelReceives) {
 }
 
 TEST_F(UnwiredMedia, ALiveSessionKeepsItsWayOpenAndDecodesTheServersSound) {
+  // The callback takes no context. The test may be repeated in one run, so it starts afresh.
   static Watched<std::vector<short>> heard;
+  heard.change([](std::vector<short>& all) { all.clear(); });
   FrozenClock clock;
   ZTClientTaskMgr manager(*this);
   manager.setPcmCallback([](const short* pcm, int bytes) {
