@@ -14,18 +14,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The clock is initialised once a process, by whichever test comes first.
+const std::time_t processStart = std::time(nullptr);
+
 TEST(Time, TheClockCountsFrom1970OnceInitialisedAndDoesNotWrap) {
   test::FrozenClock clock;
-  const std::time_t before = std::time(nullptr);
   initClock();
-  const std::int64_t start = nowMs();
-  EXPECT_GE(start / 1000, before);
-  EXPECT_LE(start / 1000, std::time(nullptr));
+  const std::int64_t startMs = nowMs();
+  const std::int64_t startUs = nowUs();
+  const std::int64_t initialisedAt = (startMs - startUs / 1000) / 1000;
+  EXPECT_GE(initialisedAt, processStart);
+  EXPECT_LE(initialisedAt, std::time(nullptr));
 
   clock.advance(60 * 24h);
   initClock();
-  EXPECT_EQ(nowMs() - start, 5'184'000'000);
-  EXPECT_EQ(nowUs(), 5'184'000'000'000);
+  EXPECT_EQ(nowMs() - startMs, 5'184'000'000);
+  EXPECT_EQ(nowUs() - startUs, 5'184'000'000'000);
 }
 
 TEST(Time, Conversions) {
