@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/support/Bytes.h"
+#include "core/support/ZTUdpSocket.h"
 
 namespace korvu {
 namespace {
@@ -21,10 +22,11 @@ constexpr std::size_t kMaxDatagramBytes = 2048;
 ZTClientFec::ZTClientFec() : decoder_(createDecoder(this, sendFecSymbol)) {}
 
 void ZTClientFec::setTarget(const char* host, int port) {
-  const auto address = platform::resolveHost(host);
+  const auto number = mediaPort(port);
+  const auto address = number ? platform::resolveHost(host) : std::nullopt;
   const LockGuard guard(&lock_);
   target_.reset();
-  if (address) target_ = {*address, static_cast<std::uint16_t>(port)};
+  if (address) target_ = {*address, *number};
 }
 
 void ZTClientFec::resetFecEncoder(int symbolSize) {

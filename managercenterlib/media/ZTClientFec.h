@@ -19,6 +19,7 @@ class ZTClientFec {
 
   ZTClientFec();
 
+  /// No target for a name that does not resolve, or a number that is no port.
   void setTarget(const char* host, int port);
   void resetFecEncoder(int symbolSize);
 

@@ -126,7 +126,7 @@ void ZTClientTaskMgr::onServerSetData(std::string_view data, const MessageBody& 
 }
 
 void ZTClientTaskMgr::StreamSettings::read(const XmlReader& order) {
-  order.read("Server", port);
+  order.readInt64("Server", port);
   order.read("Format", format);
   order.read("Samplerate", sampleRate);
 }
@@ -170,8 +170,8 @@ void ZTClientTaskMgr::onBroadcastPush(const XmlReader& order) {
   broadcast_.read(order);
   setServerAddress(owner_.getServerHost());
   stopPlaySession();
-  const bool playing =
-      broadcast_.port > 0 && startPlaySession(broadcast_.port, broadcast_.sampleRate);
+  const auto port = mediaPort(broadcast_.port);
+  const bool playing = port && startPlaySession(*port, broadcast_.sampleRate);
   notify(stateCallback_, playing ? kPlayerStarted : kPlayerStopped);
 }
 
@@ -182,13 +182,15 @@ void ZTClientTaskMgr::onAudioDataPush(const XmlReader& order) {
 
 // ---- Sessions ----
 
-void ZTClientTaskMgr::startMediaSession(const XmlReader& order, int port, const MZRTask& task,
-                                        bool isTask) {
+void ZTClientTaskMgr::startMediaSession(const XmlReader& order, std::int64_t number,
+                                        const MZRTask& task, bool isTask) {
   forgetEndedSessions();
   Slot& slot = task.type == kTaskClientCapture && !task.elm ? talk_ : media_;
   const std::string host = owner_.getServerDottedAddress();
   const auto channel = channelFor(order);
   const auto session = sessionFor(task, *this);
+  // A number that is no port opens no channel, and fails as any channel that does not open.
+  const int port = mediaPort(number).value_or(0);
   {
     // From here a stop finds both, and can interrupt their opening.
     const LockGuard guard(&lock_);

@@ -98,7 +98,8 @@ class ZTClientTaskMgr : public ZTTaskBaseManage, public SessionOwner {
   struct StreamSettings {
     void read(const XmlReader& order);
 
-    int port = 0;  ///< Below 1, the order is to stop.
+    /// Below 1, the order is to stop. Kept whole, so that no number beyond a port wraps into one.
+    std::int64_t port = 0;
     int format = 0;
     int sampleRate = 32000;
   };
@@ -121,7 +122,8 @@ class ZTClientTaskMgr : public ZTTaskBaseManage, public SessionOwner {
   void onSeekPush(const XmlReader& event);
 
   StreamSettings readCaptureOrder(const XmlReader& order);
-  void startMediaSession(const XmlReader& order, int port, const MZRTask& task, bool isTask);
+  void startMediaSession(const XmlReader& order, std::int64_t port, const MZRTask& task,
+                         bool isTask);
   bool startPlaySession(int port, int sampleRate);
   void closeSessionAndChannel(Slot& slot) noexcept;
   void stopTalkSession() noexcept { vacate(talk_); }

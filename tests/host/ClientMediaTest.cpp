@@ -77,6 +77,26 @@ TEST_F(ClientMedia, WhatCannotBeOpenedIsReportedAsFailedAndNotAsStarted) {
   EXPECT_EQ(udp_.finalSound(), "");
 }
 
+// A number that is no port is neither wrapped round into one nor taken as an order to stop.
+TEST_F(ClientMedia, APortBeyond65535IsAChannelThatCannotBeOpened) {
+  startTask(kTaskClientFile, {fileOf('a', 1)});
+  const struct {
+    std::string_view item;
+    std::string_view server;
+    KorvuMediaState state;
+  } cases[] = {
+      {"ClientTask", "65536", kMediaFailed},      {"ClientTask", "99999999999", kMediaFailed},
+      {"ClientTask", "4294967297", kMediaFailed}, {"ClientTask", "-4294967295", kMediaStopped},
+      {"CAPTURE", "65536", kMediaFailed},         {"CAPTURE", "4294967297", kMediaFailed},
+      {"CAPTURE", "-4294967295", kMediaStopped},
+  };
+  for (const auto& [item, server, state] : cases) {
+    const std::string order =
+        "<" + std::string(item) + " Server='" + std::string(server) + "' SocketMode='UDP'/>";
+    EXPECT_EQ(statesAfter(setPush(order, item)), mediaState(state)) << order;
+  }
+}
+
 TEST_F(ClientMedia, TheHostSteersByIndexAndPath) {
   MZRTask task = korvuNewTask();
   task.fileIndex = 7;
@@ -356,6 +376,12 @@ TEST_F(ClientMedia, ABroadcastRunsThePlayer) {
     EXPECT_EQ(statesAfter(order(third)), mediaState(kPlayerStopped)) << host;
   }
   ASSERT_EQ(setServerIpAndPort(handle(), "127.0.0.1", 0), 0);
+  for (const char* server : {"65536", "4294967297"}) {
+    EXPECT_EQ(
+        statesAfter(setPush("<BROADCAST Server='" + std::string(server) + "'/>", "BROADCAST")),
+        mediaState(kPlayerStopped))
+        << server;
+  }
   EXPECT_EQ(statesAfter(order(third)), mediaState(kPlayerStarted));
   third.sound(1);
   stopHandles();

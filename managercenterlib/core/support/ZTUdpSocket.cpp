@@ -15,12 +15,17 @@ constexpr std::chrono::milliseconds kReceiveLimit(10);
 
 }  // namespace
 
+std::optional<std::uint16_t> mediaPort(std::int64_t number) {
+  if (number < 1 || number > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(number);
+}
+
 ZTUdpSocket::Link ZTUdpSocket::replaceLink(Socket::Protocol protocol, const char* host, int port) {
   close();
-  const auto address = host ? platform::resolveHost(host) : std::nullopt;
+  const auto number = mediaPort(port);
+  const auto address = host && number ? platform::resolveHost(host) : std::nullopt;
   const LockGuard guard(&lock_);
-  if (address && !aborted_)
-    link_ = {Socket::open(protocol), {*address, static_cast<std::uint16_t>(port)}};
+  if (address && !aborted_) link_ = {Socket::open(protocol), {*address, *number}};
   return link_;
 }
 

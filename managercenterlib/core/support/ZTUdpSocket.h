@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "core/support/RecursiveLock.h"
 #include "platform/Socket.h"
 
 namespace korvu {
+
+/// The port that a number names: none outside 1 to 65535, since no channel can be opened there.
+std::optional<std::uint16_t> mediaPort(std::int64_t number);
 
 /// A channel to one of the server's media ports, and the interface of its TCP counterpart.
 ///
@@ -15,7 +20,7 @@ class ZTUdpSocket {
  public:
   virtual ~ZTUdpSocket() = default;
 
-  /// 0 or -1. Closes what was open before.
+  /// 0 or -1, also for a port that mediaPort() refuses. Closes what was open before.
   virtual int open(const char* host, int port);
 
   /// Once it has returned, nothing more leaves.
