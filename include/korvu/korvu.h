@@ -348,7 +348,10 @@ KORVU_API int SeekCancel(void* handle, int id);
 /* ---- The client task's stream. Steering gives -1 while no stream runs. A kTaskClientCapture
  * cannot be steered: it gives -1 too, except that with `elm` set it ignores the choice of a file
  * and gives 0. A kTaskClientFile with `elm` set takes every choice of a file, and goes on sending
- * the computer's playback. A kTaskClientApp does not pause. ---- */
+ * the computer's playback. A kTaskClientApp does not pause, and what it is asked while it sends the
+ * bytes that the server granted comes after them: a file chosen is sent from the next grant on, and
+ * the end of a file asked for is reported and told to the server once they are out. The call does
+ * not wait for that. ---- */
 
 /** Pauses the stream. A kTaskClientApp gives 0 and goes on. */
 KORVU_API int SuspendClientMedia(void* handle);

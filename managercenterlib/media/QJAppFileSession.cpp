@@ -31,8 +31,12 @@ void QJAppFileSession::run() {
   while (!isStopping()) {
     if (readNextOwed_.exchange(false)) {
       repeatReadNext();
+    } else if (endsOwed_ > 0) {
+      --endsOwed_;
+      endFile();
     } else if (runsOwed_ > 0) {
       --runsOwed_;
+      takeChosenFile();
       runBudgeted();
     } else {
       waitForWork();
@@ -53,19 +57,27 @@ void QJAppFileSession::runBudgeted() {
 
 bool QJAppFileSession::onSourceEnd() {
   if (isCapture()) return true;
+  if (ownsCurrentThread()) {
+    endFile();
+  } else {
+    ++endsOwed_;  // The host's, for after the run.
+    wake();
+  }
+  return false;
+}
+
+void QJAppFileSession::endFile() {
   // A host that asks for the next file while it hears of this end asks for what follows anyway.
   thread_local const QJAppFileSession* endingHere = nullptr;
-  if (endingHere == this) return false;
+  if (endingHere == this) return;
   const QJAppFileSession* const outer = std::exchange(endingHere, this);
   reportFileIndex(0);
   endingHere = outer;
-  // The repeats are left to the session's thread. The caller may be the run thread, which has to
-  // move on before the connection can become free.
+  // Tried again from the loop, between turns that a stop can end.
   if (!isStopping() && owner_.requestReadNext() == kResultBusy) {
     readNextOwed_ = true;
     wake();
   }
-  return false;
 }
 
 void QJAppFileSession::repeatReadNext() {

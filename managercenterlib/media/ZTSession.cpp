@@ -30,12 +30,14 @@ void ZTSession::shutdown() noexcept {
 }
 
 void ZTSession::closeSource() noexcept {
-  std::unique_ptr<MZRFileSourceIf> source;
+  OpenFile current;
+  std::optional<OpenFile> chosen;
   {
     const LockGuard guard(&lock_);
-    source = std::move(source_);
+    current = std::move(current_);
+    chosen = std::move(chosen_);
   }
-  source.reset();  // Without the lock, since closing a sound device takes a moment.
+  // Without the lock, since closing a sound device takes a moment.
 }
 
 void ZTSession::Deleter::operator()(ZTSession* session) const noexcept {
@@ -53,12 +55,11 @@ int ZTSession::prepare(const MZRTask& task) {
   int dataSize = 0;
   {
     const LockGuard guard(&lock_);
-    index_ = own.fileIndex;
-    source_ = createSource();
-    live_ = source_->isLive();
-    source_->setSampleRate(own.sample);
-    if (!openCurrent()) return -1;
-    dataSize = source_->getDataSize();
+    current_.source = createSource();
+    live_ = current_.source->isLive();
+    current_.source->setSampleRate(own.sample);
+    if (!openAt(own.fileIndex, false)) return -1;
+    dataSize = current_.source->getDataSize();
   }
   owner_.resetFecEncoder(ZTClientFec::kSymbolBytes, dataSize);
   return 0;
@@ -125,10 +126,18 @@ void ZTSession::runPaced() {
 
 int ZTSession::readFrame() {
   const LockGuard guard(&lock_);
-  const int duration = source_->readFrame();
+  const int duration = current_.source->readFrame();
   if (duration != MZRFileSourceIf::kEndOfSource)
-    frame_.assign(*frameData_, *frameData_ + *frameLength_);
+    frame_.assign(*current_.frameData, *current_.frameData + *current_.frameLength);
   return duration;
+}
+
+void ZTSession::takeChosenFile() {
+  OpenFile done;  // Closed once the lock is released.
+  const LockGuard guard(&lock_);
+  if (!chosen_) return;
+  done = std::exchange(current_, std::move(*chosen_));
+  chosen_.reset();
 }
 
 int ZTSession::sendFrame() {
@@ -157,7 +166,7 @@ void ZTSession::waitForWork() { wake_.waitUntil(platform::after(kIdleLimit)); }
 
 bool ZTSession::hasSource() const {
   const LockGuard guard(&lock_);
-  return source_ != nullptr;
+  return current_.source != nullptr;
 }
 
 int ZTSession::resume() {
@@ -195,12 +204,12 @@ int ZTSession::playFileAt(int index) {
 int ZTSession::openFilePath(const char* path) {
   if (isCapture()) return 0;
   const LockGuard guard(&lock_);
-  return path && openPath(path) ? 0 : -1;
+  return path && openPath(path, chosenIndex(), choosesAhead()) ? 0 : -1;
 }
 
 void ZTSession::setSourceSampleRate(int rate) {
   const LockGuard guard(&lock_);
-  if (source_) source_->setSampleRate(rate);
+  if (current_.source) current_.source->setSampleRate(rate);
 }
 
 bool ZTSession::onSourceEnd() {
@@ -209,9 +218,9 @@ bool ZTSession::onSourceEnd() {
   int dataSize = 0;
   {
     const LockGuard guard(&lock_);
-    if (!openFrom(index_ + 1, +1)) return false;
-    index = index_;
-    dataSize = source_->getDataSize();
+    if (!openFrom(chosenIndex() + 1, +1)) return false;
+    index = chosenIndex();
+    dataSize = current_.source->getDataSize();
   }
   owner_.resetFecEncoder(ZTClientFec::kSymbolBytes, dataSize);
   reportFileIndex(index);
@@ -222,8 +231,8 @@ bool ZTSession::stepBack() {
   int index = 0;
   {
     const LockGuard guard(&lock_);
-    if (!openFrom(index_ - 1, -1)) return false;
-    index = index_;
+    if (!openFrom(chosenIndex() - 1, -1)) return false;
+    index = chosenIndex();
   }
   reportFileIndex(index);
   return true;
@@ -232,21 +241,29 @@ bool ZTSession::stepBack() {
 bool ZTSession::openFrom(int index, int direction) {
   const int count = task_.record.fileCount;
   for (int tried = 0; tried < count && !stopping_; ++tried) {
-    index_ = (index + direction * tried + count) % count;
-    if (openCurrent()) return true;
+    if (openAt((index + direction * tried + count) % count, choosesAhead())) return true;
   }
   return false;
 }
 
-bool ZTSession::openCurrent() {
+bool ZTSession::openAt(int index, bool ahead) {
   const MZRTask& task = task_.record;
-  if (task.type != kTaskClientFile && task.type != kTaskClientApp) return openPath(nullptr);
-  return index_ < task.fileCount &&
-         openPath(std::string(fieldText(task.files[index_].path)).c_str());
+  if (task.type != kTaskClientFile && task.type != kTaskClientApp)
+    return openPath(nullptr, index, ahead);
+  return index < task.fileCount &&
+         openPath(std::string(fieldText(task.files[index].path)).c_str(), index, ahead);
 }
 
-bool ZTSession::openPath(const char* path) {
-  return source_ && source_->open(path, 0, &frameData_, &frameLength_) == 0;
+bool ZTSession::openPath(const char* path, int index, bool ahead) {
+  if (!current_.source) return false;
+  // Only tasks of files choose ahead, and their files are MP3.
+  OpenFile fresh{ahead ? std::make_unique<MZRFileSource>() : nullptr};
+  if (ahead) fresh.source->setSampleRate(task_.record.sample);
+  OpenFile& file = ahead ? fresh : current_;
+  if (file.source->open(path, 0, &file.frameData, &file.frameLength) != 0) return false;
+  file.index = index;
+  if (ahead) chosen_ = std::move(fresh);
+  return true;
 }
 
 }  // namespace korvu

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "audio/FrameSink.h"
@@ -68,6 +69,12 @@ class ZTSession : public FrameSink {
   /// with the next file that opens.
   virtual bool onSourceEnd();
 
+  /// Whether a file that the host opens waits for the thread to take it on, with takeChosenFile(),
+  /// rather than taking the place of the one being read at once.
+  virtual bool choosesAhead() const { return false; }
+  /// For the thread: goes on with the file that the host has chosen meanwhile, if any.
+  void takeChosenFile();
+
   bool isCapture() const { return task_.record.type == kTaskClientCapture; }
   void reportFileIndex(int index) { owner_.notifyFileIndex(index, *this); }
   void wake() { wake_.signal(); }
@@ -89,11 +96,22 @@ class ZTSession : public FrameSink {
   bool hasSource() const;
   bool stepBack();
 
+  struct OpenFile {
+    std::unique_ptr<MZRFileSourceIf> source;
+    char** frameData = nullptr;
+    std::int32_t* frameLength = nullptr;
+    int index = 0;  ///< In the task's list.
+  };
+
   // With lock_ held.
-  bool openCurrent();
-  bool openPath(const char* path);
+  /// Opens the task's file at `index`, or what a task without files reads. `ahead`: as the chosen
+  /// file, leaving the current one as it is.
+  bool openAt(int index, bool ahead);
+  bool openPath(const char* path, int index, bool ahead);
   /// Tries the file at `index`, then its neighbours in `direction`, all the way round.
   bool openFrom(int index, int direction);
+  /// Where the host's next step starts from.
+  int chosenIndex() const { return chosen_ ? chosen_->index : current_.index; }
 
   OwnedTask task_;  // Not changed after prepare(), and neither is live_.
   bool live_ = false;
@@ -112,10 +130,8 @@ class ZTSession : public FrameSink {
 
   mutable RecursiveLock lock_;
   // Guarded by lock_.
-  std::unique_ptr<MZRFileSourceIf> source_;
-  char** frameData_ = nullptr;
-  std::int32_t* frameLength_ = nullptr;
-  int index_ = 0;
+  OpenFile current_;                ///< The one the thread reads.
+  std::optional<OpenFile> chosen_;  ///< Opened since by the host, where choosesAhead().
 };
 
 }  // namespace korvu

@@ -86,6 +86,47 @@ TEST_F(Pacing, ABudgetEndsWithTheFrameThatPassesIt) {
   EXPECT_EQ(framesAfter(5), 5u);
 }
 
+// The server hears a file asked for during a run of the bytes that it granted only once that run is
+// done: first all of the run's frames, then the request for what follows. A stop does not wait.
+TEST_F(Pacing, AnApplicationSessionTakesTheHostsChoiceOnceItsRunIsDone) {
+  startTask(kTaskClientApp, {fileOf('a', 100), fileOf('b', 100)});
+  // Each file index, and each request for what follows, with the frames sent before it.
+  Watched<std::vector<std::string>> heard;
+  const auto hear = [&](const std::string& what) {
+    const std::string marks = marksOf(udp_.finalSound());
+    heard.change([&](auto& all) { all.push_back(what + " after " + marks); });
+  };
+  reactWith([&](const Event& event) {
+    if (event.type == kOnClientTaskFileIndex) hear("index " + event.arguments);
+  });
+  server().always(Kind::kOther, [&](Peer& peer, const Request& request) {
+    if (request.text.find(R"(Option="ReadNext")") != std::string::npos) hear("ReadNext");
+    answering()(peer, request);
+  });
+  const auto passUntil = [&](auto holds) { return eventually([&] { return pass(2ms), holds(); }); };
+
+  statesAfter(udp_.order());
+  framesAfter(1);
+  // The first run takes on a budget of two frames, and so sends three; a second run of three
+  // follows.
+  statesAfter(setPush("<AudioData DataLen='834'/>", "AudioData"));
+  EXPECT_EQ(PlayClientMediaFileID(handle(), 1), 0);
+  EXPECT_EQ(PlayClientMediaNext(handle()), 0);
+  EXPECT_TRUE(passUntil([&] { return !heard.get().empty(); }));
+  EXPECT_TRUE(passUntil([&] { return udp_.sound().size() >= 6 * kFrameBytes; }));
+  pass(40ms);
+  EXPECT_EQ(marksOf(udp_.finalSound()), "aaabbb");
+  EXPECT_EQ(heard.get(), std::vector<std::string>({"index 0 after aaa", "ReadNext after aaa"}));
+
+  statesAfter(setPush("<AudioData DataLen='100000'/>", "AudioData"));
+  udp_.sound(7 * kFrameBytes);
+  EXPECT_EQ(PlayClientMediaNext(handle()), 0);
+  EXPECT_EQ(statesAfter(stopOrder()), mediaState(kMediaStopped));
+  stopHandles();  // With the clock standing still.
+  EXPECT_EQ(marksOf(udp_.finalSound()), "aaabbbb");
+  EXPECT_EQ(heard.get().size(), 2u);
+}
+
 TEST_F(Pacing, ABusyReadNextIsGivenUpAfter20Seconds) {
   startTask(kTaskClientApp, {fileOf('a', 1)});
   server().next(stalling());
