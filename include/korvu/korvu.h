@@ -15,10 +15,10 @@
  *
  * Ownership
  *   Whatever a callback receives is the library's, and is gone when the callback returns, but for
- *   two records that stay until the next of their kind replaces them: the user of kOnUserItem for
- *   an add or an update, and the region of kOnRegionItem for a push. Whatever the host passes stays
- *   the host's, and may be freed as soon as the call returns; only a callback must stay callable
- *   until its handle is unknown.
+ *   three records that stay until the next of their kind replaces them: the user of kOnUserItem for
+ *   an add or an update, the region of kOnRegionItem for a push, and every scheme of kOnSchemeItem.
+ *   Whatever the host passes stays the host's, and may be freed as soon as the call returns; only a
+ *   callback must stay callable until its handle is unknown.
  *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on

@@ -100,16 +100,16 @@ void ZTSchemeManage::onResponse(RequestType requestType, const MessageBody& body
     notifyList(readList(body, "SchemeList", readScheme), EmptyList::kArray);
 
   auto scheme = parseScheme(body);
-  currentScheme_ = scheme ? scheme->record : korvuNewScheme();
+  currentId_ = scheme ? scheme->record.Id : 0;
   if (requestType == RequestType::kSchemeAdd || requestType == RequestType::kSchemeUpdate)
-    notifyItem(std::move(scheme));
+    notifyKept(std::move(scheme), kept_);
 }
 
 void ZTSchemeManage::onDeleteAccepted(int id, int kind) const {
   if (kind == kScheme) notify(deletedCallback_, id);
 }
 
-void ZTSchemeManage::onServerSet(const MessageBody& body) { notifyItem(parseScheme(body)); }
+void ZTSchemeManage::onServerSet(const MessageBody& body) { notifyKept(parseScheme(body), kept_); }
 
 void ZTSchemeManage::onServerDelete(std::string_view type, int id) {
   for (const auto& names : kNames) {

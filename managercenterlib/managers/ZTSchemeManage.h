@@ -28,8 +28,8 @@ class ZTSchemeManage : public RecordMgr<ZTScheme> {
   static std::string buildToggleStatusRequest(ZTScheme& scheme, int kind, int cseq);
   static std::string writeSchemeElement(const ZTScheme& scheme, int kind);
 
-  /// The scheme in the latest answer; blank if it had none. For the run thread.
-  const ZTScheme& currentScheme() const { return currentScheme_; }
+  /// The id in the latest answer, 0 if it had no scheme. For the run thread.
+  int getCurrentId() const { return currentId_; }
 
   /// The answer to a deletion does not name the scheme, so the request has to. For the run thread.
   void onDeleteAccepted(int id, int kind) const;
@@ -40,7 +40,10 @@ class ZTSchemeManage : public RecordMgr<ZTScheme> {
 
  private:
   Callback<KorvuEventCallback> spareSchemeCallback_;
-  ZTScheme currentScheme_ = korvuNewScheme();
+  int currentId_ = 0;
+  // Run thread only. Hosts may read the scheme of an add or an update answer, or of a push, until
+  // the next one.
+  ParsedRecord<ZTScheme> kept_;
 };
 
 }  // namespace korvu

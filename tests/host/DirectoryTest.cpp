@@ -177,29 +177,49 @@ TEST_F(Directory, AnswersAndPushesReachTheHost) {
   });
 }
 
-// Hosts read these two after their callbacks have returned.
-TEST_F(Directory, KeepsTheAnsweredUserAndThePushedRegionUntilTheNext) {
+// Hosts read these after their callbacks have returned.
+TEST_F(Directory, KeepsTheAnsweredUserAndSchemeAndThePushedRegionUntilTheNext) {
   static const ZTUser* user = nullptr;
   static const ZTRegion* region = nullptr;
+  static const ZTScheme* scheme = nullptr;
   const KorvuUserCallback onUser = [](ZTUser* item) { user = item; };
   const KorvuRegionCallback onRegion = [](ZTRegion* item) { region = item; };
+  const KorvuSchemeCallback onScheme = [](ZTScheme* item) { scheme = item; };
   ASSERT_EQ(setCallbackHandle(handle(), kOnUserItem, KORVU_CALLBACK(onUser)), 0);
   ASSERT_EQ(setCallbackHandle(handle(), kOnRegionItem, KORVU_CALLBACK(onRegion)), 0);
+  ASSERT_EQ(setCallbackHandle(handle(), kOnSchemeItem, KORVU_CALLBACK(onScheme)), 0);
 
+  // Neither an answer without its record nor a push without one replaces what is kept.
   ZTUser added = korvuNewUser();
+  ZTScheme summer = korvuNewScheme();
+  const auto letOthersGoBy = [&] {
+    server().next(answering());
+    ASSERT_EQ(updateData(handle(), kUser, &added), 0);
+    server().next(answering());
+    ASSERT_EQ(updateData(handle(), kSchemeData, &summer), 0);
+    server().next(answering("<SchemeList><Scheme Id='9' SchemeName='listed'/></SchemeList>"));
+    ASSERT_EQ(getDataList(handle(), kSchemeData), 0);
+    server().push(setPush("<BroadcastRegions/>") + setPush("<SchemeList><Scheme/></SchemeList>"));
+    settle();
+  };
+
   server().next(answering("<User id='5' name='ann'><TermList><t i='7'/></TermList></User>"));
   ASSERT_EQ(addData(handle(), kUser, &added), 0);
+  server().next(answering("<Scheme Id='66' SchemeName='abcdef' level='3'/>"));
+  ASSERT_EQ(addData(handle(), kSchemeData, &summer), 0);
   server().push(setPush("<Region id='3' name='east'><t id='8'/></Region>"));
   settle();
-  // Neither an answer without a user nor a push without a region replaces them.
-  server().next(answering());
-  ASSERT_EQ(updateData(handle(), kUser, &added), 0);
-  server().push(setPush("<BroadcastRegions/>"));
-  settle();
-
-  ASSERT_TRUE(user && region);
+  letOthersGoBy();
+  ASSERT_TRUE(user && region && scheme);
   EXPECT_EQ(describe(*user), "{id=5 name=ann lv=1 terminals=[7]}");
   EXPECT_EQ(describe(*region), "{id=3 name=east terminals=[8]}");
+  EXPECT_EQ(describe(*scheme), "{Id=66 SchemeName=abcdef level=3}");
+
+  // A pushed scheme is kept as well.
+  server().push(setPush("<PowerScheme Id='67' SchemeName='pushed' Status='1'/>"));
+  settle();
+  letOthersGoBy();
+  EXPECT_EQ(describe(*scheme), "{Id=67 SchemeName=pushed Status=1}");
 }
 
 TEST_F(Directory, TheDeletedSchemeIsReportedWhateverComesBetween) {

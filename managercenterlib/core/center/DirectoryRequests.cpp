@@ -105,7 +105,7 @@ int ZTManageCenter::getSchemeList(int kind) {
 
 int ZTManageCenter::addScheme(ZTScheme& scheme, int kind) {
   return requestValue(
-      scheme.Id, [this] { return schemes_.currentScheme().Id; },
+      scheme.Id, [this] { return schemes_.getCurrentId(); },
       ZTSchemeManage::requestTypeFor(RequestType::kSchemeAdd, kind),
       ZTSchemeManage::buildAddRequest, scheme, kind);
 }
