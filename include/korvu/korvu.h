@@ -249,7 +249,11 @@ KORVU_API int g2u(const char* in, int inLength, char* out, int outLength);
  */
 KORVU_API void* initNetSystem(void);
 
-/** Starts the handle's run thread, which connects and logs in. -1 when it runs already. */
+/** Starts the handle's run thread, which connects and logs in. A connect gives up after 20 s, and
+ *  the run then ends as it does when the server refuses the connection, with kOnStopped.
+ *
+ *  @return -1 when it runs already.
+ */
 KORVU_API int runSystem(void* handle);
 
 /** Stops the handle without waiting: waiting requests end, sound stops, and the handle makes no
