@@ -3,6 +3,7 @@
 
 #include "core/protocol/ZTServerRequest.h"
 #include "support/CenterTest.h"
+#include "support/TestSocket.h"
 
 namespace korvu::test {
 namespace {
@@ -146,6 +147,14 @@ TEST_F(Timers, ALateAnswerIsHandledButTouchesNoRecord) {
   EXPECT_EQ(waiting.get(), 4);
   user.reset();
   EXPECT_EQ(eventsOf(okAnswer(late, "<User id='5'/>")), Events({{kOnUserItem, "{id=5 lv=1}"}}));
+}
+
+TEST_F(Timers, AConnectGivesUpAfter20Seconds) {
+  const BlackHole hole;
+  ASSERT_EQ(setServerIpAndPort(handle(), "127.0.0.1", hole.port()), 0);
+  auto connecting = clock_.startWaiting([this] { return center_->connect(); });
+  advance(20);
+  EXPECT_EQ(connecting.get(), -1);
 }
 
 // With the clock standing still, only the stop itself can end these.
