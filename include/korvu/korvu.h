@@ -218,12 +218,12 @@ typedef enum CallbackType {
 /** Starts networking. Call it before making a handle. */
 KORVU_API int initWSAStartup(void);
 
-/** Ends networking, after waiting for the threads of stopped handles to end. Once every handle is
- *  stopped and this has returned 0, the host may exit or unload the library. Inside a callback it
- *  does not wait.
+/** Ends networking, after waiting for the threads of stopped handles, and for the library's
+ *  printing, to end. Once every handle is stopped and this has returned 0, the host may exit or
+ *  unload the library. Inside a callback it does not wait for the threads of handles.
  *
  *  @return -1 when networking was not started, or a thread is still held up after 10 s: in a
- * callback, or by a file or a device.
+ * callback, or by a file, a device or standard output.
  */
 KORVU_API int uninitWSAStartup(void);
 

@@ -11,9 +11,6 @@ std::optional<std::string> environmentVariable(const char* name);
 /// Minutes by which local standard time is ahead of UTC; 0 when unknown.
 int utcOffsetMinutes();
 
-/// Whether a write would block, or would raise a signal because the reader has gone.
-bool isStandardOutputStuck() noexcept;
-
 int processorCount();
 
 char pathSeparator();

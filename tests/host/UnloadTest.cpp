@@ -18,6 +18,10 @@ void loadStreamAndUnload(StandInServer& server, TaskType type) {
   const LoadedLibrary library(KORVU_LIBRARY);
   ASSERT_TRUE(library.find("initWSAStartup"));
   ASSERT_EQ(CALL(initWSAStartup)(), 0);
+  // What prints a diagnostic has to be wound down too.
+  setEnvironment("KORVU_CIPHER_KEY", "fifteen-letters");
+  ASSERT_EQ(CALL(initNetSystem)(), nullptr);
+  setEnvironment("KORVU_CIPHER_KEY", nullptr);
   void* const handle = CALL(initNetSystem)();
   ASSERT_EQ(CALL(setServerIpAndPort)(handle, "127.0.0.1", server.port()), 0);
   ASSERT_EQ(CALL(runSystem)(handle), 0);

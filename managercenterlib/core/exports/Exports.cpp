@@ -6,6 +6,7 @@
 #include "core/support/Text.h"
 #include "korvu/korvu.h"
 #include "platform/Socket.h"
+#include "platform/StandardOutput.h"
 
 using korvu::HandleRegistry;
 using korvu::resultOf;
@@ -27,9 +28,10 @@ int initWSAStartup() { return resultFor(korvu::platform::startNetworking()); }
 
 int uninitWSAStartup() {
   return resultOf([] {
-    const bool idle =
-        HandleRegistry::getInstance().awaitStopped(korvu::platform::after(kThreadExitLimit));
-    return resultFor(idle && korvu::platform::stopNetworking());
+    const auto deadline = korvu::platform::after(kThreadExitLimit);
+    const bool idle = HandleRegistry::getInstance().awaitStopped(deadline);
+    return resultFor(idle && korvu::platform::stopPrinting(deadline) &&
+                     korvu::platform::stopNetworking());
   });
 }
 

@@ -2,15 +2,11 @@
 
 #include <cstdio>
 
-#include "platform/System.h"
+#include "platform/StandardOutput.h"
 
 namespace korvu {
 
-void printText(std::string_view text) noexcept {
-  if (platform::isStandardOutputStuck()) return;
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+void printText(std::string_view text) noexcept { platform::printToStandardOutput(text); }
 
 void printDiagnostic(std::string_view message) noexcept {
   char line[256];

@@ -7,8 +7,8 @@
 
 namespace korvu {
 
-/// Writes `text` to standard output as it is, unless that is known to be stuck. Never pass it a key
-/// or a password.
+/// Writes `text` to standard output as it is, or drops it if it cannot go at once. Never pass it a
+/// key or a password.
 void printText(std::string_view text) noexcept;
 
 /// Writes one line, marked as the library's, to standard output.
@@ -25,8 +25,8 @@ class LimitedPrinter {
   std::atomic<int> left_ = 8;
 };
 
-/// Prints at most once a second. For what can happen on every frame: unthrottled, it would fill a
-/// host's output pipe and block the stream.
+/// Prints at most once a second. For what can happen on every frame: unthrottled, it would flood a
+/// host's output.
 class ThrottledPrinter {
  public:
   void print(std::string_view text) noexcept;

@@ -1,6 +1,5 @@
 #include "platform/System.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +17,6 @@ std::optional<std::string> environmentVariable(const char* name) {
 int utcOffsetMinutes() {
   tzset();
   return static_cast<int>(-timezone / 60);
-}
-
-bool isStandardOutputStuck() noexcept {
-  pollfd output{STDOUT_FILENO, POLLOUT, 0};
-  return poll(&output, 1, 0) != 1 || output.revents != POLLOUT;
 }
 
 int processorCount() { return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)); }

@@ -19,9 +19,6 @@ int utcOffsetMinutes() {
   return GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ? 0 : -zone.Bias;
 }
 
-// A broken pipe only fails the write here, and the room left in a full one cannot be told reliably.
-bool isStandardOutputStuck() noexcept { return false; }
-
 int processorCount() {
   SYSTEM_INFO system;
   GetSystemInfo(&system);

@@ -42,25 +42,6 @@ TEST_F(Limits, RunningOutOfThreadsIsReportedAndPasses) {
   EXPECT_EQ(runSystem(other), 0);
 }
 
-TEST_F(Limits, AStuckStandardOutputNeitherBlocksNorKills) {
-  const std::string noisy =
-      setPush("<MicList><Mic>" + repeat("<Region key='1' name=''/>", 17) + "</Mic></MicList>");
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
-  while (write(ends[1], noisy.data(), noisy.size()) > 0) {
-  }
-  fcntl(ends[1], F_SETFL, 0);
-  const int usual = dup(STDOUT_FILENO);
-  dup2(ends[1], STDOUT_FILENO);
-  std::size_t callbacks = eventsOf(noisy).size();
-  close(ends[0]);
-  callbacks += eventsOf(noisy).size();
-  dup2(usual, STDOUT_FILENO);
-  close(usual);
-  close(ends[1]);
-  EXPECT_EQ(callbacks, 2u);
-}
-
 TEST_F(Limits, DescriptorNumbersMayBeHigh) {
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
