@@ -1,15 +1,11 @@
 #include "platform/windows/CaptureThread.h"
 
+#include "platform/windows/KeepLoaded.h"
+
 namespace korvu::platform {
 namespace {
 
 constexpr std::chrono::seconds kStopTimeout(1);
-
-void keepLibraryLoaded() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                     reinterpret_cast<LPCWSTR>(&kStopTimeout), &module);
-}
 
 }  // namespace
 
@@ -37,7 +33,7 @@ CaptureThread::~CaptureThread() {
   if (link_->waitUntilEnded(after(kStopTimeout))) {
     thread_.join();
   } else {
-    // It is stuck in the driver. Should it ever come back, its code must still be there.
+    // It is stuck in the driver.
     keepLibraryLoaded();
     thread_.detach();
   }

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "platform/windows/KeepLoaded.h"
+
 namespace korvu::platform {
 namespace {
 
@@ -71,6 +73,7 @@ class Printer {
         CancelSynchronousIo(thread);
         ended = WaitForSingleObject(thread, kCancelIntervalMilliseconds) == WAIT_OBJECT_0;
       } while (!ended && Clock::now() < deadline);
+      if (!ended) keepLibraryLoaded();
     }
     if (thread && ended) {
       AcquireSRWLockExclusive(&lock_);
