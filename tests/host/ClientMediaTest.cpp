@@ -85,10 +85,16 @@ TEST_F(ClientMedia, APortBeyond65535IsAChannelThatCannotBeOpened) {
     std::string_view server;
     KorvuMediaState state;
   } cases[] = {
-      {"ClientTask", "65536", kMediaFailed},      {"ClientTask", "99999999999", kMediaFailed},
-      {"ClientTask", "4294967297", kMediaFailed}, {"ClientTask", "-4294967295", kMediaStopped},
-      {"CAPTURE", "65536", kMediaFailed},         {"CAPTURE", "4294967297", kMediaFailed},
+      {"ClientTask", "65536", kMediaFailed},
+      {"ClientTask", "99999999999", kMediaFailed},
+      {"ClientTask", "4294967297", kMediaFailed},
+      {"ClientTask", "-4294967295", kMediaStopped},
+      {"CAPTURE", "65536", kMediaFailed},
+      {"CAPTURE", "4294967297", kMediaFailed},
       {"CAPTURE", "-4294967295", kMediaStopped},
+      {"ClientTask", "18446744073709551617", kMediaFailed},
+      {"ClientTask", "9223372036854775808", kMediaFailed},
+      {"CAPTURE", "-18446744073709551617", kMediaStopped},
   };
   for (const auto& [item, server, state] : cases) {
     const std::string order =

@@ -52,16 +52,45 @@ bool hasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::int64_t parseInt64(std::string_view text) {
+namespace {
+
+struct Decimal {
+  bool negative = false;
+  std::uint64_t lowBits = 0;  ///< Of the magnitude.
+  bool fits = true;           ///< The magnitude fits 64 bits.
+};
+
+Decimal scanDecimal(std::string_view text) {
   auto next = std::find_if(text.begin(), text.end(),
                            [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
-  const bool negative = next != text.end() && *next == '-';
-  if (negative || (next != text.end() && *next == '+')) ++next;
-  std::uint64_t value = 0;
+  Decimal number;
+  number.negative = next != text.end() && *next == '-';
+  if (number.negative || (next != text.end() && *next == '+')) ++next;
   for (; next != text.end() && *next >= '0' && *next <= '9'; ++next) {
-    value = value * 10 + static_cast<std::uint64_t>(*next - '0');
+    const auto digit = static_cast<std::uint64_t>(*next - '0');
+    if (number.lowBits > (UINT64_MAX - digit) / 10) number.fits = false;
+    number.lowBits = number.lowBits * 10 + digit;
   }
-  return static_cast<std::int64_t>(negative ? 0 - value : value);
+  return number;
+}
+
+}  // namespace
+
+std::int64_t parseInt64(std::string_view text) {
+  const Decimal number = scanDecimal(text);
+  constexpr auto kMostNegative = static_cast<std::uint64_t>(INT64_MAX) + 1;
+  if (number.negative) {
+    return number.fits && number.lowBits <= kMostNegative
+               ? static_cast<std::int64_t>(0 - number.lowBits)
+               : INT64_MIN;
+  }
+  return number.fits && number.lowBits <= INT64_MAX ? static_cast<std::int64_t>(number.lowBits)
+                                                    : INT64_MAX;
+}
+
+std::int32_t parseInt(std::string_view text) {
+  const Decimal number = scanDecimal(text);
+  return static_cast<std::int32_t>(number.negative ? 0 - number.lowBits : number.lowBits);
 }
 
 int convertText(const char* fromCode, const char* toCode, const char* in, int inLength, char* out,

@@ -19,12 +19,11 @@ std::string_view fieldText(std::span<const char> field);
 
 bool hasLineBreak(std::string_view text);
 
-/// The number at the start of `text`, after any white space; 0 when there is none. One that does
-/// not fit keeps its low bits.
+/// The number at the start of `text`, after any white space; 0 when there is none. One beyond the
+/// range gives the nearest bound, so that no huge number passes for a small one.
 std::int64_t parseInt64(std::string_view text);
-inline std::int32_t parseInt(std::string_view text) {
-  return static_cast<std::int32_t>(parseInt64(text));
-}
+/// The same number's low 32 bits, whatever its size.
+std::int32_t parseInt(std::string_view text);
 
 /// The ids as signed decimals with commas between them.
 template <class Id>

@@ -37,6 +37,19 @@ TEST(Text, NumbersAreReadLenientlyAndKeepTheirLowBits) {
   for (const auto& [text, value] : cases) EXPECT_EQ(parseInt(text), value) << text;
 }
 
+TEST(Text, WideNumbersBeyondTheirRangeStopAtItsBounds) {
+  const struct {
+    std::string_view text;
+    std::int64_t value;
+  } cases[] = {
+      {"9223372036854775807", INT64_MAX},  {"9223372036854775808", INT64_MAX},
+      {"18446744073709551617", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+      {"-9223372036854775809", INT64_MIN}, {"-36893488147419103235", INT64_MIN},
+      {" 4294967297x", 4294967297},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(parseInt64(text), value) << text;
+}
+
 TEST(Text, HexadecimalGoesBothWays) {
   const unsigned char bytes[] = {0x0a, 0xff};
   EXPECT_EQ(bytesToHexText(bytes, 2), "0A FF");
