@@ -18,8 +18,8 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 std::atomic<Clock::duration> frozenAt{};  // Zero while the clock runs.
 std::atomic<Clock::duration> offset{};
 
-// Where the thread that a test follows leaves the deadline it blocks for.
-thread_local std::atomic<Clock::duration>* followedDeadline = nullptr;
+// Where a thread that a test follows leaves the time at which it last blocked for a later one.
+thread_local std::atomic<Clock::duration>* followedBlockedAt = nullptr;
 
 // Long enough for any machine, short of ctest's limit.
 constexpr std::chrono::seconds kPatience(60);
@@ -37,7 +37,8 @@ Clock::time_point Clock::now() noexcept {
 }
 
 Clock::duration Clock::blockingTime(time_point deadline) noexcept {
-  if (followedDeadline) followedDeadline->store(deadline.time_since_epoch(), kRelaxed);
+  if (const time_point present = now(); followedBlockedAt && deadline > present)
+    followedBlockedAt->store(present.time_since_epoch(), kRelaxed);
   return std::clamp<duration>(deadline - now(), duration::zero(), kLookAgain);
 }
 
@@ -54,20 +55,29 @@ FrozenClock::~FrozenClock() {
 
 void FrozenClock::advance(Clock::duration time) { frozenAt = frozenAt.load() + time; }
 
-std::future<int> FrozenClock::startWaiting(std::function<int()> request) {
-  const auto deadline = std::make_shared<std::atomic<Clock::duration>>(Clock::duration::zero());
-  auto result = std::async(std::launch::async, [deadline, request = std::move(request)] {
-    followedDeadline = deadline.get();
-    const int outcome = request();
-    followedDeadline = nullptr;
-    return outcome;
-  });
+bool FrozenClock::Waiter::waitsAtThisTime() {
   const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-  while (deadline->load(kRelaxed) <= frozenAt.load() &&
-         result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
-         std::chrono::steady_clock::now() < giveUp) {
+  while (blockedAt_->load(kRelaxed) < frozenAt.load()) {
+    if (result_.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready ||
+        std::chrono::steady_clock::now() > giveUp) {
+      return false;
+    }
   }
-  return result;
+  return true;
+}
+
+FrozenClock::Waiter FrozenClock::startWaiting(std::function<int()> request) {
+  Waiter waiter;
+  waiter.blockedAt_ = std::make_shared<std::atomic<Clock::duration>>(Clock::duration::zero());
+  waiter.result_ =
+      std::async(std::launch::async, [blockedAt = waiter.blockedAt_, request = std::move(request)] {
+        followedBlockedAt = blockedAt.get();
+        const int outcome = request();
+        followedBlockedAt = nullptr;
+        return outcome;
+      });
+  waiter.waitsAtThisTime();
+  return waiter;
 }
 
 }  // namespace test

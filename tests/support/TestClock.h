@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
 
 #include "platform/Clock.h"
 
@@ -18,10 +20,23 @@ class FrozenClock {
 
   void advance(platform::Clock::duration time);
 
-  /// Runs `request` on a thread of its own, and returns once that thread waits for a time the
-  /// clock has yet to reach, or has ended. A deadline taken after the clock has moved would never
-  /// be reached, so only then may the test move the clock to wake it.
-  std::future<int> startWaiting(std::function<int()> request);
+  /// A request that runs on a thread of its own, whose waits the clock follows.
+  class Waiter {
+   public:
+    int get() { return result_.get(); }
+    /// True once the thread blocks for a time that the clock, as it reads now, has yet to reach;
+    /// false once it has ended instead.
+    bool waitsAtThisTime();
+
+   private:
+    friend class FrozenClock;
+    std::shared_ptr<std::atomic<platform::Clock::duration>> blockedAt_;
+    std::future<int> result_;
+  };
+
+  /// Runs `request`, and returns once it waits or has ended. A deadline taken after the clock has
+  /// moved would never be reached, so only then may the test move the clock to wake it.
+  Waiter startWaiting(std::function<int()> request);
 };
 
 }  // namespace korvu::test

@@ -153,7 +153,12 @@ TEST_F(Timers, AConnectGivesUpAfter20Seconds) {
   const BlackHole hole;
   ASSERT_EQ(setServerIpAndPort(handle(), "127.0.0.1", hole.port()), 0);
   auto connecting = clock_.startWaiting([this] { return center_->connect(); });
-  advance(20);
+  advance(19);
+  EXPECT_TRUE(connecting.waitsAtThisTime());
+  advance(1);
+  const bool waitsOn = connecting.waitsAtThisTime();
+  center_->requestStop();  // Which ends a connect that would wait on.
+  EXPECT_FALSE(waitsOn);
   EXPECT_EQ(connecting.get(), -1);
 }
 
