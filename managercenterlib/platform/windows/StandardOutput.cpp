@@ -136,12 +136,12 @@ constinit Printer printer;
 
 }  // namespace
 
-// A console or a file takes what it is given, in the caller's order.
+// A file takes what it is given at once, in the caller's order. A console does not while text is
+// selected in its window, so it is a pipe's equal.
 void printToStandardOutput(std::string_view text) noexcept {
   const HANDLE output = standardOutput();
   if (!output) return;
-  const DWORD type = GetFileType(output);
-  if (type == FILE_TYPE_DISK || type == FILE_TYPE_CHAR) {
+  if (GetFileType(output) == FILE_TYPE_DISK) {
     write(output, Text(text));
   } else {
     printer.print(Text(text));
