@@ -21,6 +21,7 @@ std::string childrenOf(const MessageBody& body) {
   std::string shapes;
   const bool parsed = body.forEachChild("a", [&](const XmlReader& child, std::size_t total) {
     shapes += std::to_string(total) + shapeOf(child);
+    return true;
   });
   return parsed ? shapes : "none";
 }
@@ -30,7 +31,7 @@ std::string childrenOf(const MessageBody& body) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = test::xml({reinterpret_cast<const char*>(data), size});
   const MessageBody whole(text);
-  whole.kind();  // Parses it.
+  whole.find();  // Parses it.
   fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
   return 0;
 }

@@ -79,8 +79,7 @@ void QJCallStrategyMgr::onResponse(RequestType requestType, const MessageBody& b
 
 // No MessageKind names a strategy.
 void QJCallStrategyMgr::onServerSet(const MessageBody& body) {
-  if (const XmlReader root = body.find(); root.name() == kItem)
-    notifyItem(readRecord(root, parseCallStrategy));
+  if (body.firstName() == kItem) notifyItem(readRecord(body.find(), parseCallStrategy));
 }
 
 }  // namespace korvu

@@ -37,24 +37,51 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
   }
 }
 
+/// What one entry of a std::list takes.
+template <class Entry>
+inline constexpr std::size_t kListEntryBytes = sizeof(Entry) + 2 * sizeof(void*);
+
+/// Reports a body whose records would overspend kRecordBudget, and which is therefore dropped
+/// whole, as a body that cannot be read is.
+void reportOverBudget() noexcept;
+
+/// Nothing, as for a body without the element, when the record and its arrays would take more than
+/// kRecordBudget.
 template <class Record, class... Store>
 ParsedRecord<Record> readRecord(const XmlReader& element, RecordReader<Record, Store...> read) {
   if (!element) return std::nullopt;
   Owned<Record> owned;
+  owned.arrays.limitTo(kRecordBudget - sizeof(Record));
   owned.record = readWith(read, element, owned.arrays);
-  return owned;
+  if (!owned.arrays.isOverspent()) return owned;
+  reportOverBudget();
+  return std::nullopt;
 }
 
 /// One record for each child of the element `list` that is called `childName`, or for every child.
+/// Nothing, as for a body without the element, when the records and their arrays would take more
+/// than kRecordBudget; a list of more children than the budget has room for is not read at all.
 template <class Record, class... Store>
 ParsedList<Record> readList(const MessageBody& body, const char* list,
                             RecordReader<Record, Store...> read, const char* childName = nullptr) {
   OwnedList<Record> owned;
+  ArrayStore& budget = owned.arrays;
+  budget.limitTo(kRecordBudget);
   const bool found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
-    if (childName && child.name() != childName) return;
-    owned.records.reserve(total);
+    if (owned.records.capacity() == 0) {
+      // Children of other names make no records, and may be what takes the room.
+      if (budget.affords<Record>(total)) {
+        owned.records.reserve(total);
+      } else if (!childName) {
+        return budget.spend(total * sizeof(Record));
+      }
+    }
+    if (childName && child.name() != childName) return true;
+    if (!budget.spend(sizeof(Record))) return false;
     owned.records.push_back(readWith(read, child, owned.arrays));
+    return !budget.isOverspent();
   });
+  if (budget.isOverspent()) reportOverBudget();
   if (!found) return std::nullopt;
   return owned;
 }

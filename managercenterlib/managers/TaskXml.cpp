@@ -7,12 +7,20 @@ namespace {
 
 constexpr std::uint16_t kNoVolumeGiven = 65535;
 
-// A list's entries are its first child of that name and whatever follows it.
+// A list's entries are its first child of that name and whatever follows it. They are counted
+// against the budget before they are made: a few bytes of text can make hundreds of an entry.
 template <class Entry>
 std::vector<Entry> readEntries(const XmlReader& list, const char* name,
-                               Entry (*read)(const XmlReader&)) {
+                               Entry (*read)(const XmlReader&), ArrayStore& arrays) {
   std::vector<Entry> entries;
-  for (const XmlReader element : list.child(name).andFollowing()) entries.push_back(read(element));
+  const XmlElements elements = list.child(name).andFollowing();
+  const std::size_t count = elements.size();
+  if (!arrays.affords<Entry>(count)) {
+    arrays.spend(count * sizeof(Entry));  // Which overspends it.
+    return entries;
+  }
+  entries.reserve(count);
+  for (const XmlReader element : elements) entries.push_back(read(element));
   return entries;
 }
 
@@ -48,16 +56,17 @@ void writeTerminals(XmlWriter terminals, const MZRTask& task) {
 
 MZRTask readTaskElement(const XmlReader& element, ArrayStore& arrays) {
   MZRTask task = readTaskAttributes(element, arrays);
-  arrays.attach(readEntries(element.child("exec"), "e", readExecTime), task.execs, task.execCount);
+  arrays.attach(readEntries(element.child("exec"), "e", readExecTime, arrays), task.execs,
+                task.execCount);
 
   const XmlReader files = element.child("files");
   files.read("i", task.fileIndex);
-  arrays.attach(readEntries(files, "f", readFile), task.files, task.fileCount);
+  arrays.attach(readEntries(files, "f", readFile, arrays), task.files, task.fileCount);
 
   if (const XmlReader terminals = element.child("terminals")) {
     task.vol = kNoVolumeGiven;
     terminals.read("vol", task.vol);
-    arrays.attach(readEntries(terminals, "t", readTerminalId), task.terminalIds,
+    arrays.attach(readEntries(terminals, "t", readTerminalId, arrays), task.terminalIds,
                   task.terminalCount);
     arrays.attach(terminals.child("t").andFollowing().numbers("vol"), task.terminalVolumes,
                   task.volumeCount);

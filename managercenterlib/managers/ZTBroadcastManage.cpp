@@ -1,6 +1,7 @@
 #include "managers/ZTBroadcastManage.h"
 
 #include "core/protocol/XmlWriter.h"
+#include "managers/RecordReading.h"
 #include "managers/TaskXml.h"
 
 namespace korvu {
@@ -70,12 +71,26 @@ ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
   return broadcast;
 }
 
+// Counted before it is read: each short child of its lists makes an entry of hundreds of bytes.
+bool ZTBroadcastManage::spendOn(const XmlReader& element, ByteBudget& budget) {
+  return budget.spend(kListEntryBytes<ZTBroadcast>) &&
+         budget.spend(element.child("Region").children().size() * sizeof(ZTMicMapRegion)) &&
+         budget.spend(element.child("External").children().size() * sizeof(std::int32_t)) &&
+         budget.spend(element.child("File").children().size() * sizeof(MZRFile));
+}
+
 std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
     const MessageBody& body) {
-  const XmlReader element = body.find(kList);
-  if (!element) return std::nullopt;
   std::list<ZTBroadcast> list;
-  for (const XmlReader child : element.children()) list.push_back(readBroadcastElement(child));
+  ByteBudget budget;
+  budget.limitTo(kRecordBudget);
+  const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
+    if (!spendOn(child, budget)) return false;
+    list.push_back(readBroadcastElement(child));
+    return true;
+  });
+  if (budget.isOverspent()) reportOverBudget();
+  if (!read) return std::nullopt;
   list.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
   return list;
 }
@@ -83,7 +98,11 @@ std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
 std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
   const XmlReader element = body.find(kList).child();
   if (!element) return std::nullopt;
-  return readBroadcastElement(element);
+  ByteBudget budget;
+  budget.limitTo(kRecordBudget);
+  if (spendOn(element, budget)) return readBroadcastElement(element);
+  reportOverBudget();
+  return std::nullopt;
 }
 
 std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Settings settings) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/protocol/ZTBaseMgr.h"
+#include "core/support/Owned.h"
 #include "korvu/korvu.h"
 #include "managers/ZTTermBaseManage.h"
 
@@ -62,6 +63,9 @@ class ZTBroadcastManage : public ZTTermBaseManage, public ZTBaseMgr {
   void onServerSet(const MessageBody& body) override;
 
  private:
+  /// Counts what the broadcast will take against `budget`; false when it is overspent.
+  static bool spendOn(const XmlReader& element, ByteBudget& budget);
+
   Callback<ListCallback> listCallback_;
   Callback<ItemCallback> itemCallback_;
   Callback<ItemCallback> pushedCallback_;

@@ -1,6 +1,7 @@
 #include "managers/ZTLevelManage.h"
 
 #include "core/protocol/XmlWriter.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -70,11 +71,18 @@ void ZTLevelManage::onServerSet(const MessageBody& body) {
     notifyLevels(body);
 }
 
+// Levels that would overspend the budget are refused as a body that cannot be read is.
 void ZTLevelManage::notifyLevels(const MessageBody& body) const {
-  const XmlReader element = body.find(kList);
   std::list<ZTLevel> levels;
-  for (const XmlReader child : element.children()) levels.push_back(readLevel(child));
-  notify(listCallback_, element ? &levels : nullptr);
+  ByteBudget budget;
+  budget.limitTo(kRecordBudget);
+  const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t total) {
+    if (levels.empty() && !budget.spend(total * kListEntryBytes<ZTLevel>)) return false;
+    levels.push_back(readLevel(child));
+    return true;
+  });
+  if (budget.isOverspent()) reportOverBudget();
+  notify(listCallback_, read ? &levels : nullptr);
 }
 
 }  // namespace korvu

@@ -96,8 +96,11 @@ std::string ZTSchemeManage::writeSchemeElement(const ZTScheme& scheme, int kind)
 void ZTSchemeManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (findRequestType(requestType) != 0) return;
   // The body decides whether it is a list, whatever was asked for.
-  if (body.kind() == MessageKind::SchemeList)
-    notifyList(readList(body, "SchemeList", readScheme), EmptyList::kArray);
+  // A list that cannot be read whole calls nothing, as a body that cannot be read at all.
+  if (body.kind() == MessageKind::SchemeList) {
+    if (auto list = readList(body, "SchemeList", readScheme))
+      notifyList(std::move(list), EmptyList::kArray);
+  }
 
   auto scheme = parseScheme(body);
   currentId_ = scheme ? scheme->record.Id : 0;

@@ -45,6 +45,73 @@ TEST_F(EveryKind, KeepsItsOwnWayOfReportingAnEmptyList) {
   }
 }
 
+// What one body's records and their arrays may take, in bytes.
+constexpr std::size_t kRecordBudget = std::size_t{256} << 20;
+
+/// `element` once for each record of `bytes` that the budget holds, and once more.
+std::string overBudget(std::string_view element, std::size_t bytes) {
+  return repeat(element, static_cast<int>(kRecordBudget / bytes + 1));
+}
+
+TEST_F(EveryKind, RefusesAListWhoseRecordsWouldTakeMoreThanTheBudget) {
+  constexpr std::size_t kRegions = kMaxDeviceRegions;
+  const struct {
+    DataType type;
+    std::string elements;
+    Events unreadable;  // What the same list gets when its body cannot be read.
+  } cases[] = {
+      {kTerminal,
+       "<TerminalList>" + overBudget("<a/>", sizeof(ZTTerminal)),
+       {{kOnTerminalList, "null"}}},
+      {kPlayTask, "<TaskList>" + overBudget("<a/>", sizeof(MZRTask)), {{kOnPlayTaskList, "null"}}},
+      {kUser, "<UserList>" + overBudget("<a/>", sizeof(ZTUser)), {{kOnUserList, "null"}}},
+      {kRegion,
+       "<BroadcastRegions>" + overBudget("<Region/>", sizeof(ZTRegion)),
+       {{kOnRegionList, "[]"}}},
+      {kCapture, "<CapList>" + overBudget("<a/>", sizeof(ZTCap)), {{kOnCaptureList, "null"}}},
+      {kCallStrategy,
+       "<CallStrategys>" + overBudget("<a/>", sizeof(QJCallStrategy)),
+       {{kOnCallStrategyList, "null"}}},
+      {kSchemeData, "<SchemeList>" + overBudget("<a/>", sizeof(ZTScheme)), {}},
+      // The arrays count too: a device always has its regions, a task its files.
+      {kMic,
+       "<MicList>" + overBudget("<a/>", sizeof(ZTMic) + kRegions * sizeof(ZTMicMapRegion)),
+       {{kOnMicList, "null"}}},
+      {kFire,
+       "<FireList>" + overBudget("<a/>", sizeof(ZTFire) + kRegions * sizeof(ZTFireRegion)),
+       {{kOnFireList, "null"}}},
+      {kPlayTask,
+       "<TaskList><a><files>" + overBudget("<f/>", sizeof(MZRFile)) + "</files></a>",
+       {{kOnPlayTaskList, "null"}}},
+      // Records that would fit, but for the ids of the last user.
+      {kUser,
+       "<UserList>" + repeat("<a/>", static_cast<int>(kRecordBudget / sizeof(ZTUser) - 1)) +
+           "<a><TermList>" +
+           repeat("<t/>", static_cast<int>(2 * sizeof(ZTUser) / sizeof(std::int32_t))) +
+           "</TermList></a>",
+       {{kOnUserList, "null"}}},
+  };
+  for (const auto& [type, elements, unreadable] : cases) {
+    SCOPED_TRACE(elements.substr(0, 30));
+    const std::string body = elements + "</" + elements.substr(1, elements.find('>') - 1) + ">";
+    const Events events = eventsOf(list(type), body);
+    EXPECT_EQ(events.size(), unreadable.size());
+    if (events.size() == unreadable.size()) {
+      EXPECT_EQ(events, unreadable);
+    }
+  }
+  // A pushed list that cannot be read calls nothing.
+  for (const auto& [list, bytes] : {std::pair{"TerminalList", sizeof(ZTTerminal)},
+                                    {"CapList", sizeof(ZTCap)},
+                                    {"SwitchPowerList", sizeof(ZTSwitchPower)}}) {
+    const std::string name = list;
+    EXPECT_EQ(
+        eventsOf(setPush("<" + name + ">" + overBudget("<a/>", bytes) + "</" + name + ">")).size(),
+        0u)
+        << list;
+  }
+}
+
 TEST_F(EveryKind, KnowsItsDeletionsByTheirType) {
   const std::pair<std::string_view, int> cases[] = {{"01", kOnTerminalDeleted},
                                                     {"Task", kOnPlayTaskDeleted},

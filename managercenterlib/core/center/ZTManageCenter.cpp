@@ -121,7 +121,7 @@ std::string ZTManageCenter::getServerDottedAddress() const {
 void ZTManageCenter::dispatchMessage(std::string_view message) {
   ZTServerRequest parsed;
   parsed.parse(message);
-  const MessageBody body(parsed.getBody());
+  const MessageBody body(parsed.getBody(), &stopFlag());
   switch (const MessageClass messageClass = classifyMessage(message)) {
     case MessageClass::kOk:
     case MessageClass::kError:
@@ -145,9 +145,12 @@ void ZTManageCenter::onRequestDone(RequestType requestType, bool ok, const Messa
   }
 }
 
+// A fan-out ends on a stop: the managers that are left could each read the body afresh.
 void ZTManageCenter::fanOutResponse(RequestType requestType, const MessageBody& body) {
   if (auto* handler = dynamic_cast<ZTBaseMgr*>(handler_)) handler->onResponse(requestType, body);
-  for (ZTBaseMgr* manager : managers_) manager->onResponse(requestType, body);
+  for (ZTBaseMgr* manager : managers_) {
+    if (!isStopped()) manager->onResponse(requestType, body);
+  }
 }
 
 void ZTManageCenter::fanOutFailure(RequestType requestType) {
@@ -156,11 +159,15 @@ void ZTManageCenter::fanOutFailure(RequestType requestType) {
 }
 
 void ZTManageCenter::fanOutServerSetData(std::string_view data, const MessageBody& body) {
-  for (ZTBaseMgr* manager : managers_) manager->onServerSetData(data, body);
+  for (ZTBaseMgr* manager : managers_) {
+    if (!isStopped()) manager->onServerSetData(data, body);
+  }
 }
 
 void ZTManageCenter::fanOutServerSet(const MessageBody& body) {
-  for (ZTBaseMgr* manager : managers_) manager->onServerSet(body);
+  for (ZTBaseMgr* manager : managers_) {
+    if (!isStopped()) manager->onServerSet(body);
+  }
 }
 
 void ZTManageCenter::fanOutServerDelete(std::string_view type, int id) {

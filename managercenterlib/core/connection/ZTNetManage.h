@@ -63,6 +63,8 @@ class ZTNetManage {
   /// The host's stop, which the stopped callback does not report.
   void stopRunning() noexcept;
   bool isStopped() const { return stopped_; }
+  /// For work that must end on a stop, such as reading a long list.
+  const std::atomic<bool>& stopFlag() const { return stopped_; }
   KorvuConnectionState getState() const { return state_; }
   void setStoppedCallback(KorvuEventCallback callback) { stoppedCallback_.setUnlessNull(callback); }
 

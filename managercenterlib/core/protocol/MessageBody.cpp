@@ -7,6 +7,9 @@
 namespace korvu {
 namespace {
 
+// Up to this length a body is parsed whole for its kind; its tree is small and quickly made.
+constexpr std::size_t kMaxWholeParse = std::size_t{1} << 20;
+
 std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
   auto document = std::make_unique<TiXmlDocument>();
   if (isSafeToParse(text)) {
@@ -18,25 +21,28 @@ std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
   return document;
 }
 
-std::string blankOut(std::string_view text, const std::vector<std::string_view>& parts) {
-  std::string rest;
-  const char* next = text.data();
-  for (const std::string_view part : parts) {
-    rest.append(next, part.data()).push_back(' ');
-    next = part.data() + part.size();
-  }
-  return rest.append(next, text.data() + text.size());
-}
-
 }  // namespace
 
-MessageBody::MessageBody(std::string_view text) : text_(text) {}
+struct MessageBody::Outline {
+  std::unique_ptr<TiXmlDocument> document;
+  std::size_t children = 0;  ///< Of the first element.
+};
+
+MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop)
+    : text_(text), stop_(stop) {}
 
 MessageBody::~MessageBody() = default;
 
 MessageKind MessageBody::kind() const {
-  if (!kind_) kind_ = ZTMsgCheck::checkMessageKind(*this);
+  if (!kind_) kind_ = ZTMsgCheck::kindOf({topLevel(), nullptr});
   return *kind_;
+}
+
+std::string_view MessageBody::firstName() const { return topLevel().name(); }
+
+XmlReader MessageBody::topLevel() const {
+  if (document_ || text_.size() <= kMaxWholeParse) return find();
+  return XmlReader(outline().document->FirstChildElement());
 }
 
 XmlReader MessageBody::find(const char* name) const {
@@ -44,22 +50,46 @@ XmlReader MessageBody::find(const char* name) const {
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
+// Each child of the first element is blanked out, which leaves what TinyXML would make of the rest.
+const MessageBody::Outline& MessageBody::outline() const {
+  if (outline_) return *outline_;
+  outline_ = std::make_unique<Outline>();
+  std::string rest;
+  const char* next = text_.data();
+  const RootChildVisit blankOut = [&](std::string_view child) {
+    rest.append(next, child.data()).push_back(' ');
+    next = child.data() + child.size();
+    ++outline_->children;
+    return true;
+  };
+  if (isSafeToParse(text_, &blankOut)) {
+    outline_->document = parse(rest.append(next, text_.data() + text_.size()));
+  } else {
+    outline_->document = std::make_unique<TiXmlDocument>();
+    outline_->children = 0;
+  }
+  return *outline_;
+}
+
 bool MessageBody::forEachChild(const char* list, const Visit& visit) const {
-  if (std::vector<std::string_view> children;
-      !document_ && isSafeToParse(text_, &children) &&
-      XmlReader(parse(blankOut(text_, children))->FirstChildElement()).name() == list) {
+  if (!document_ && XmlReader(outline().document->FirstChildElement()).name() == list) {
     std::string terminated;
-    for (const std::string_view child : children) {
+    bool visited = true;
+    const RootChildVisit parseEach = [&](std::string_view child) {
       terminated = child;
       TiXmlElement element("");
-      if (!element.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8)) return false;
-      visit(XmlReader(&element), children.size());
-    }
-    return true;
+      visited = !isStopped() && element.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) &&
+                visit(XmlReader(&element), outline_->children);
+      return visited;
+    };
+    isSafeToParse(text_, &parseEach);
+    return visited;
   }
   const XmlReader element = find(list);
   const std::size_t total = element.children().size();
-  for (const XmlReader child : element.children()) visit(child, total);
+  for (const XmlReader child : element.children()) {
+    if (isStopped() || !visit(child, total)) return false;
+  }
   return static_cast<bool>(element);
 }
 

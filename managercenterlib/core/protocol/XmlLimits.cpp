@@ -10,8 +10,7 @@ namespace {
 // Each step consumes one construct and returns false to refuse the whole text.
 class Scanner {
  public:
-  Scanner(std::string_view text, std::vector<std::string_view>* rootChildren)
-      : text_(text), rootChildren_(rootChildren) {}
+  Scanner(std::string_view text, const RootChildVisit* visit) : text_(text), visit_(visit) {}
 
   bool scanDocument() {
     accept(grammar::kXmlDeclaration);
@@ -94,16 +93,18 @@ class Scanner {
   }
 
   bool closeElement() {
-    if (rootChildren_ && depth_ == kRootChildDepth)
-      rootChildren_->push_back(text_.substr(childStart_, next_ - childStart_));
-    if (--depth_ == 0) rootChildren_ = nullptr;
+    if (visit_ && depth_ == kRootChildDepth &&
+        !(*visit_)(text_.substr(childStart_, next_ - childStart_))) {
+      return false;
+    }
+    if (--depth_ == 0) visit_ = nullptr;
     return true;
   }
 
   static constexpr int kRootChildDepth = 2;
 
   const std::string_view text_;
-  std::vector<std::string_view>* rootChildren_;
+  const RootChildVisit* visit_;
   std::size_t childStart_ = 0;
   std::size_t next_ = 0;
   int depth_ = 0;
@@ -111,8 +112,8 @@ class Scanner {
 
 }  // namespace
 
-bool isSafeToParse(std::string_view text, std::vector<std::string_view>* rootChildren) {
-  return text.find('\0') == std::string_view::npos && Scanner(text, rootChildren).scanDocument();
+bool isSafeToParse(std::string_view text, const RootChildVisit* visit) {
+  return text.find('\0') == std::string_view::npos && Scanner(text, visit).scanDocument();
 }
 
 }  // namespace korvu

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
-#include <vector>
 
 namespace korvu {
 
@@ -14,7 +14,11 @@ inline constexpr int kMaxXmlAttributes = 256;
 /// past the end of a text that stops inside a character. This scan cuts the text into the same
 /// tokens as it does, so that no markup can hide from the limits, and refuses what is unfinished.
 ///
-/// `rootChildren`, when given, receives the text of each child element of the first element.
-bool isSafeToParse(std::string_view text, std::vector<std::string_view>* rootChildren = nullptr);
+/// Sees the text of one child element of the first element. False ends the scan, which then gives
+/// false.
+using RootChildVisit = std::function<bool(std::string_view child)>;
+
+/// `visit`, when given, is shown each child element of the first element as the scan closes it.
+bool isSafeToParse(std::string_view text, const RootChildVisit* visit = nullptr);
 
 }  // namespace korvu

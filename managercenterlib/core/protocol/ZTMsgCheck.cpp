@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "core/protocol/Grammar.h"
-#include "core/protocol/MessageBody.h"
 
 namespace korvu {
 namespace {
@@ -52,10 +51,10 @@ static_assert(std::size(kRootNames) == static_cast<std::size_t>(MessageKind::Non
 
 }  // namespace
 
-MessageKind ZTMsgCheck::checkMessageKind(const MessageBody& body) {
+MessageKind ZTMsgCheck::kindOf(XmlElements topLevel) {
   // Of several top-level elements, the one that comes first in the table decides.
   const std::string_view* best = std::end(kRootNames);
-  for (const XmlReader element : body.elements()) {
+  for (const XmlReader element : topLevel) {
     best = std::find(std::begin(kRootNames), best, element.name());
   }
   return static_cast<MessageKind>(best - std::begin(kRootNames));

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace korvu {
+#include "core/protocol/XmlReader.h"
 
-class MessageBody;
+namespace korvu {
 
 /// A body's root element. The enumerators carry the element names.
 enum class MessageKind {
@@ -51,8 +51,9 @@ enum class MessageKind {
 
 class ZTMsgCheck {
  public:
-  /// Managers ask MessageBody::kind(), which remembers this.
-  static MessageKind checkMessageKind(const MessageBody& body);
+  /// The kind of a body with these top-level elements. Managers ask MessageBody::kind(), which
+  /// remembers it.
+  static MessageKind kindOf(XmlElements topLevel);
 
   /// The text from the XML declaration on; empty when there is none.
   static std::string_view extractXml(std::string_view text);

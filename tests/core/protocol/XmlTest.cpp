@@ -60,7 +60,9 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
   };
   for (const auto& [what, elements, parsed] : cases) {
     EXPECT_EQ(static_cast<bool>(MessageBody(xml(elements)).find("a")), parsed) << what;
-    EXPECT_EQ(MessageBody(xml(elements)).forEachChild("a", [](auto&, auto) {}), parsed) << what;
+    EXPECT_EQ(MessageBody(xml(elements)).forEachChild("a", [](auto&, auto) { return true; }),
+              parsed)
+        << what;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "support/MediaTest.h"
 
 namespace korvu::test {
@@ -40,6 +42,60 @@ TEST_F(Limits, RunningOutOfThreadsIsReportedAndPasses) {
   }
   EXPECT_EQ(statesAfter(udp_.order()), mediaState(kMediaStarted));
   EXPECT_EQ(runSystem(other), 0);
+}
+
+/// The most memory that the process has held since the last call, in KiB.
+long peakSinceLast() {
+  std::ifstream status("/proc/self/status");
+  long peak = -1;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) peak = std::stol(line.substr(line.find_first_of("0123456789")));
+  }
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return peak;
+}
+
+constexpr long kBudgetKiB = 256 << 10;
+// Less than the records in question would take, and more than copies of their text, even with a
+// thread sanitizer's shadow of every byte.
+constexpr long kFarBelowTheRecordsKiB = kBudgetKiB / 2;
+
+TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
+  const std::string list =
+      "<TerminalList>" +
+      repeat("<a/>", static_cast<int>((kBudgetKiB << 10) / sizeof(ZTTerminal) + 1)) +
+      "</TerminalList>";
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_EQ(eventsOf(this->list(kTerminal), list), Events({{kOnTerminalList, "null"}}));
+  EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
+}
+
+// The records of the capture points would take nearly all of the budget. The handle is stopped once
+// the terminal before them has been reported, and must not make them on its way out.
+TEST_F(Limits, AStopEndsTheReadingOfAListBetweenTwoRecords) {
+  const std::string list = "<CapList>" + repeat("<a/>", 1'400'000) + "</CapList>";
+  const std::string terminal = setPush("<TerminalList><a id='1'/></TerminalList>");
+  for (const bool pushed : {false, true}) {
+    SCOPED_TRACE(pushed ? "pushed" : "answered");
+    void* const h = newHandle();
+    logIn(h);
+    peakSinceLast();
+    const long before = peakSinceLast();
+    if (pushed) {
+      server().push(terminal + setPush(list));
+    } else {
+      server().next([&](Peer& peer, const Request& request) {
+        peer.send(terminal + okAnswer(request.cseq, list));
+      });
+      ASSERT_EQ(getDataList(h, kCapture), 0);
+    }
+    EXPECT_EQ(takeEvents(1), Events({{kOnTerminalItem, "{id=1}"}}));
+    EXPECT_EQ(stopRunSystem(h), 0);
+    EXPECT_TRUE(becomesUnknown(h));
+    EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
+    EXPECT_EQ(takeEvents(), Events());
+  }
 }
 
 TEST_F(Limits, DescriptorNumbersMayBeHigh) {
