@@ -307,7 +307,9 @@ KORVU_API int setIsTalkbackAndTalkbackID(void* handle, int isTalkback, int talkb
 /** Asks the server for every record of one kind.
  *
  *  It returns once the request is sent, and the list arrives later through the kind's list
- * callback. Only kMediaDir and kMapsItem wait.
+ * callback. Only kMediaDir and kMapsItem wait. A list whose records would take more than 256 MiB,
+ * with their arrays, arrives as one that cannot be read: as an empty list, or for schemes not at
+ * all.
  */
 KORVU_API int getDataList(void* handle, int dataType);
 
