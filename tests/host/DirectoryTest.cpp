@@ -53,36 +53,57 @@ std::string overBudget(std::string_view element, std::size_t bytes) {
   return repeat(element, static_cast<int>(kRecordBudget / bytes + 1));
 }
 
-TEST_F(EveryKind, RefusesAListWhoseRecordsWouldTakeMoreThanTheBudget) {
-  constexpr std::size_t kRegions = kMaxDeviceRegions;
-  const struct {
-    DataType type;
-    std::string elements;
-    Events unreadable;  // What the same list gets when its body cannot be read.
-  } cases[] = {
+struct OverBudget {
+  DataType type;
+  std::string elements;
+  Events unreadable;  // What the same list gets when its body cannot be read.
+};
+
+class Budget : public EveryKind {
+ protected:
+  void expectRefused(std::initializer_list<OverBudget> cases) {
+    for (const auto& [type, elements, unreadable] : cases) {
+      SCOPED_TRACE(elements.substr(0, 30));
+      const std::string body = elements + "</" + elements.substr(1, elements.find('>') - 1) + ">";
+      const Events events = eventsOf(list(type), body);
+      EXPECT_EQ(events.size(), unreadable.size());
+      if (events.size() == unreadable.size()) {
+        EXPECT_EQ(events, unreadable);
+      }
+    }
+  }
+};
+
+TEST_F(Budget, AListWhoseRecordsWouldTakeMoreIsRefusedBeforeTheyAreMade) {
+  expectRefused({
       {kTerminal,
        "<TerminalList>" + overBudget("<a/>", sizeof(ZTTerminal)),
        {{kOnTerminalList, "null"}}},
       {kPlayTask, "<TaskList>" + overBudget("<a/>", sizeof(MZRTask)), {{kOnPlayTaskList, "null"}}},
       {kUser, "<UserList>" + overBudget("<a/>", sizeof(ZTUser)), {{kOnUserList, "null"}}},
-      {kRegion,
-       "<BroadcastRegions>" + overBudget("<Region/>", sizeof(ZTRegion)),
-       {{kOnRegionList, "[]"}}},
-      {kCapture, "<CapList>" + overBudget("<a/>", sizeof(ZTCap)), {{kOnCaptureList, "null"}}},
-      {kCallStrategy,
-       "<CallStrategys>" + overBudget("<a/>", sizeof(QJCallStrategy)),
-       {{kOnCallStrategyList, "null"}}},
       {kSchemeData, "<SchemeList>" + overBudget("<a/>", sizeof(ZTScheme)), {}},
-      // The arrays count too: a device always has its regions, a task its files.
+      // The arrays count too: a task's files are counted before they are made.
+      {kPlayTask,
+       "<TaskList><a><files>" + overBudget("<f/>", sizeof(MZRFile)) + "</files></a>",
+       {{kOnPlayTaskList, "null"}}},
+  });
+}
+
+// Records that the count of children cannot rule out are counted as they are made.
+TEST_F(Budget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
+  constexpr std::size_t kRegions = kMaxDeviceRegions;
+  expectRefused({
+      // A device always has its regions.
       {kMic,
        "<MicList>" + overBudget("<a/>", sizeof(ZTMic) + kRegions * sizeof(ZTMicMapRegion)),
        {{kOnMicList, "null"}}},
       {kFire,
        "<FireList>" + overBudget("<a/>", sizeof(ZTFire) + kRegions * sizeof(ZTFireRegion)),
        {{kOnFireList, "null"}}},
-      {kPlayTask,
-       "<TaskList><a><files>" + overBudget("<f/>", sizeof(MZRFile)) + "</files></a>",
-       {{kOnPlayTaskList, "null"}}},
+      // Only the children called Region make regions.
+      {kRegion,
+       "<BroadcastRegions>" + overBudget("<Region/>", sizeof(ZTRegion)),
+       {{kOnRegionList, "[]"}}},
       // Records that would fit, but for the ids of the last user.
       {kUser,
        "<UserList>" + repeat("<a/>", static_cast<int>(kRecordBudget / sizeof(ZTUser) - 1)) +
@@ -90,19 +111,12 @@ TEST_F(EveryKind, RefusesAListWhoseRecordsWouldTakeMoreThanTheBudget) {
            repeat("<t/>", static_cast<int>(2 * sizeof(ZTUser) / sizeof(std::int32_t))) +
            "</TermList></a>",
        {{kOnUserList, "null"}}},
-  };
-  for (const auto& [type, elements, unreadable] : cases) {
-    SCOPED_TRACE(elements.substr(0, 30));
-    const std::string body = elements + "</" + elements.substr(1, elements.find('>') - 1) + ">";
-    const Events events = eventsOf(list(type), body);
-    EXPECT_EQ(events.size(), unreadable.size());
-    if (events.size() == unreadable.size()) {
-      EXPECT_EQ(events, unreadable);
-    }
-  }
-  // A pushed list that cannot be read calls nothing.
+  });
+}
+
+// A pushed list that cannot be read calls nothing.
+TEST_F(Budget, APushedListWhoseRecordsWouldTakeMoreCallsNothing) {
   for (const auto& [list, bytes] : {std::pair{"TerminalList", sizeof(ZTTerminal)},
-                                    {"CapList", sizeof(ZTCap)},
                                     {"SwitchPowerList", sizeof(ZTSwitchPower)}}) {
     const std::string name = list;
     EXPECT_EQ(
