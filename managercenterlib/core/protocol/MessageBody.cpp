@@ -2,6 +2,8 @@
 
 #include <tinyxml.h>
 
+#include <vector>
+
 #include "core/protocol/XmlLimits.h"
 
 namespace korvu {
@@ -9,6 +11,9 @@ namespace {
 
 // Up to this length a body is parsed whole for its kind; its tree is small and quickly made.
 constexpr std::size_t kMaxWholeParse = std::size_t{1} << 20;
+// The children of an ordinary list are remembered where the outline's scan finds them, which
+// spares a second scan; those of a huge one are found again, rather than cost 16 bytes each.
+constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 20;
 
 std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
   auto document = std::make_unique<TiXmlDocument>();
@@ -26,6 +31,8 @@ std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
 struct MessageBody::Outline {
   std::unique_ptr<TiXmlDocument> document;
   std::size_t children = 0;  ///< Of the first element.
+  std::vector<std::string_view> childTexts;
+  bool remembered = true;  ///< Whether childTexts holds every child.
 };
 
 MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop)
@@ -60,6 +67,12 @@ const MessageBody::Outline& MessageBody::outline() const {
     rest.append(next, child.data()).push_back(' ');
     next = child.data() + child.size();
     ++outline_->children;
+    if (outline_->remembered && outline_->childTexts.size() < kMaxRememberedChildren) {
+      outline_->childTexts.push_back(child);
+    } else if (outline_->remembered) {
+      outline_->remembered = false;
+      outline_->childTexts = {};
+    }
     return true;
   };
   if (isSafeToParse(text_, &blankOut)) {
@@ -67,6 +80,7 @@ const MessageBody::Outline& MessageBody::outline() const {
   } else {
     outline_->document = std::make_unique<TiXmlDocument>();
     outline_->children = 0;
+    outline_->childTexts = {};
   }
   return *outline_;
 }
@@ -82,8 +96,14 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit) const {
                 visit(XmlReader(&element), outline_->children);
       return visited;
     };
-    isSafeToParse(text_, &parseEach);
-    return visited;
+    if (!outline_->remembered) {
+      isSafeToParse(text_, &parseEach);
+      return visited;
+    }
+    for (const std::string_view child : outline_->childTexts) {
+      if (!parseEach(child)) return false;
+    }
+    return true;
   }
   const XmlReader element = find(list);
   const std::size_t total = element.children().size();
