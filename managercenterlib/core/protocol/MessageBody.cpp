@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxWholeParse = std::size_t{1} << 20;
 // The children of an ordinary list are remembered where the outline's scan finds them, which
 // spares a second scan; those of a huge one are found again, rather than cost 16 bytes each.
-constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 20;
+constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 17;
 
 std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
   auto document = std::make_unique<TiXmlDocument>();
