@@ -239,6 +239,91 @@ void pushes() {
            "ms", 2.5);
 }
 
+/// The most memory that the process has held since the last call, in MB.
+double peakMegabytesSinceLast() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  require(status, "status");
+  long peakKiB = -1;
+  for (char line[256]; std::fgets(line, sizeof line, status);)
+    std::sscanf(line, "VmHWM: %ld", &peakKiB);
+  std::fclose(status);
+  std::FILE* reset = std::fopen("/proc/self/clear_refs", "w");
+  require(reset && std::fputs("5", reset) >= 0 && std::fclose(reset) == 0, "clear_refs");
+  return static_cast<double>(peakKiB) / 1024;
+}
+
+struct Refusal {
+  double milliseconds;  // From the first byte until a request sent behind it is answered.
+  double megabytes;     // The growth of the process's peak.
+};
+
+/// A body just under the frame limit, whose weight sits in one place: 15 million elements.
+std::string heavyBody(const std::string& opening, const std::string& closing) {
+  std::string elements = opening;
+  for (int i = 0; i < 15'000'000; ++i) elements += "<a/>";
+  return xml(elements + closing);
+}
+
+Refusal refusal(bool pushed, const std::string& opening, const std::string& closing) {
+  const std::string body = heavyBody(opening, closing);
+  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
+  const std::string bodyFrame = serverFrame(body);
+  Rig rig;
+  peakMegabytesSinceLast();
+  const double before = peakMegabytesSinceLast();
+  const auto start = Clock::now();
+  if (pushed) {
+    rig.server.peer()->send("SET MZR/1.0\r\n" + header);
+    rig.server.peer()->sendBytes(bodyFrame);
+  } else {
+    rig.server.next([&](Peer& peer, const Request& request) {
+      peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+      peer.sendBytes(bodyFrame);
+    });
+    rig.host.request(getDataList, kTerminal);
+  }
+  rig.host.request(delData, kTerminal, 1);
+  return {millisecondsBetween(start, Clock::now()), peakMegabytesSinceLast() - before};
+}
+
+void refusals() {
+  const struct {
+    const char* time;
+    const char* growth;
+    bool pushed;
+    std::string start;
+    std::string end;
+  } shapes[] = {
+      {"60 MB pushed scheme, refused: first byte to the next answer", "its growth of memory", true,
+       "<Scheme Id='1' SchemeName='x'>", "</Scheme>"},
+      {"60 MB terminal of a list, refused", "its growth of memory", false,
+       "<TerminalList><Terminal id='1'>", "</Terminal></TerminalList>"},
+      {"60 MB element behind a list, refused", "its growth of memory", false,
+       "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
+      {"60 MB pushed broadcasts, the first read", "its growth of memory", true, "<BroadcastList>",
+       "</BroadcastList>"},
+  };
+  for (const auto& [time, growth, pushed, opening, closing] : shapes) {
+    const Refusal measured = refusal(pushed, opening, closing);
+    limitRow(time, measured.milliseconds, "ms", 1000);
+    limitRow(growth, measured.megabytes, "MB", 300);
+  }
+
+  // A stop asked for once the body has had time to arrive, while it is being judged.
+  const std::string body = heavyBody("<Scheme Id='1' SchemeName='x'>", "</Scheme>");
+  const std::string bodyFrame = serverFrame(body);
+  Samples stops;
+  for (int round = 0; round < 5; ++round) {
+    Rig rig;
+    rig.server.peer()->send("SET MZR/1.0\r\nContextLength: " + std::to_string(body.size()) +
+                            "\r\n\r\n");
+    rig.server.peer()->sendBytes(bodyFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + 50 * round));
+    stops.push_back(rig.host.stop());
+  }
+  limitRow("stop to handle gone while refusing, worst of 5", percentile(stops, 1), "ms", 100);
+}
+
 constexpr double kFrameMs = 1152 / 44.1;
 
 struct Schedule {
@@ -368,6 +453,7 @@ void run() {
   waitedRequest();
   lists();
   pushes();
+  refusals();
   pacing(mp3);
   streamCosts(mp3);
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);

@@ -1,10 +1,12 @@
 // The input is what follows a body's declaration. The limits rest on the scan cutting the text as
-// TinyXML does, so both ways of reading a list must see the same children.
+// TinyXML does, so both ways of reading a list must see the same children, and on its count of
+// nodes, which must not fall short of the tree's.
 
 #include <string>
 
 #include "Require.h"
 #include "core/protocol/MessageBody.h"
+#include "support/TreeNodes.h"
 #include "support/Xml.h"
 
 using namespace korvu;
@@ -33,5 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MessageBody whole(text);
   whole.find();  // Parses it.
   fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
+
+  if (const XmlScan scan = scanXml(text, {.wholeNodes = SIZE_MAX}); scan.isSafe()) {
+    TiXmlDocument tree;
+    tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    fuzz::require(tree.Error() || test::nodesOf(tree) <= scan.nodes);
+  }
   return 0;
 }

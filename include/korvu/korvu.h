@@ -20,6 +20,17 @@
  *   Whatever the host passes stays the host's, and may be freed as soon as the call returns; only a
  *   callback must stay callable until its handle is unknown.
  *
+ * What the server can cost
+ *   A frame holds at most 64 MiB, and its body is judged before it is parsed. A body cannot be
+ * read when its tree would have more than 1048576 XML nodes; a list that is read one record at a
+ * time cannot be read when one of its records, or what lies beside them, would, and is then
+ * refused whole. Nor can it be read when its records, with their arrays, would take more than 256
+ * times its length, with at least 16 MiB and at most 256 MiB allowed. Of a body that cannot be
+ * read, a list arrives as an empty one, or for schemes not at all, and an item or a push calls
+ * nothing; the library prints one line. So one frame costs the host at most about 800 MB while it
+ * is read, and nothing once its callbacks have returned: three copies of its text, a tree of about
+ * 300 MB and 256 MiB of records.
+ *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on
  * the handle's run thread, except kOnClientTaskFileIndex. While one runs the handle reads nothing,
@@ -307,9 +318,8 @@ KORVU_API int setIsTalkbackAndTalkbackID(void* handle, int isTalkback, int talkb
 /** Asks the server for every record of one kind.
  *
  *  It returns once the request is sent, and the list arrives later through the kind's list
- * callback. Only kMediaDir and kMapsItem wait. A list whose records would take more than 256 MiB,
- * with their arrays, arrives as one that cannot be read: as an empty list, or for schemes not at
- * all.
+ * callback. Only kMediaDir and kMapsItem wait. A list that is too large for its budget (see what
+ * the server can cost, at the top) arrives as one that cannot be read.
  */
 KORVU_API int getDataList(void* handle, int dataType);
 

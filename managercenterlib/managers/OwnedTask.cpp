@@ -16,7 +16,9 @@ std::string_view contextOf(const MZRTask& task) {
 }
 
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
-  std::vector<char> terminated(text.begin(), text.end());
+  std::vector<char> terminated = arrays.room<char>(text.size() + 1);
+  if (arrays.isOverspent()) return;
+  terminated.assign(text.begin(), text.end());
   terminated.push_back('\0');
   task.context = arrays.keep(std::move(terminated));
   task.contextLength = static_cast<std::uint32_t>(text.size());

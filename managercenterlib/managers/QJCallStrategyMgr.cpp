@@ -47,7 +47,7 @@ QJCallStrategy QJCallStrategyMgr::parseCallStrategy(const XmlReader& element, Ar
   element.read("id", strategy.id);
   element.read("name", strategy.name);
   element.read("user_id", strategy.user_id);
-  arrays.attach(element.children("t").numbers("id"), strategy.terminalIds, strategy.count);
+  attachNumbers(element.children("t"), "id", arrays, strategy.terminalIds, strategy.count);
   return strategy;
 }
 
@@ -70,16 +70,16 @@ void QJCallStrategyMgr::onResponse(RequestType requestType, const MessageBody& b
   if (requestType == RequestType::kCallStrategyList) {
     notifyList(parseCallStrategyList(body), EmptyList::kNull);
   } else if (requestType == RequestType::kCallStrategyAdd) {
-    const auto strategy = readRecord(body.find(kItem), parseCallStrategy);
+    const auto strategy = readRecord(body, body.find(kItem), parseCallStrategy);
     currentId_ = strategy ? strategy->record.id : 0;
   } else if (requestType == RequestType::kCallStrategyUpdate) {
-    notifyItem(readRecord(body.find(kItem), parseCallStrategy));
+    notifyItem(readRecord(body, body.find(kItem), parseCallStrategy));
   }
 }
 
 // No MessageKind names a strategy.
 void QJCallStrategyMgr::onServerSet(const MessageBody& body) {
-  if (body.firstName() == kItem) notifyItem(readRecord(body.find(), parseCallStrategy));
+  if (body.firstName() == kItem) notifyItem(readRecord(body, body.find(), parseCallStrategy));
 }
 
 }  // namespace korvu

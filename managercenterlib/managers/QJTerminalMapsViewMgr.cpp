@@ -54,7 +54,7 @@ void QJTerminalMapsViewMgr::onResponse(RequestType requestType, const MessageBod
   if (requestType == RequestType::kMapsItemList) {
     notifyList(parseMapsItemList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kMapsItemAdd) {
-    auto item = readRecord(body.find(kItem), parseMapsItemElement);
+    auto item = readRecord(body, body.find(kItem), parseMapsItemElement);
     lastAddedId_ = item ? item->record.id : 0;
     notifyItem(std::move(item));
   }
@@ -62,7 +62,7 @@ void QJTerminalMapsViewMgr::onResponse(RequestType requestType, const MessageBod
 
 void QJTerminalMapsViewMgr::onServerSet(const MessageBody& body) {
   if (body.kind() == MessageKind::MapsItem)
-    notifyItem(readRecord(body.find(kItem), parseMapsItemElement));
+    notifyItem(readRecord(body, body.find(kItem), parseMapsItemElement));
 }
 
 }  // namespace korvu

@@ -1,10 +1,12 @@
 #include "managers/RecordReading.h"
 
+#include <string>
+
 namespace korvu {
 
-void reportOverBudget() noexcept {
-  static_assert(kRecordBudget == std::size_t{256} << 20, "the diagnostic names the budget");
-  printDiagnostic("the records of a body would take more than 256 MiB; the body was dropped");
+void reportOverBudget(std::size_t budget) {
+  printDiagnostic("the records of a body would take more than its budget of " +
+                  std::to_string(budget) + " bytes; the body was dropped");
 }
 
 }  // namespace korvu

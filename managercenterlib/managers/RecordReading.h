@@ -41,49 +41,100 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
 template <class Entry>
 inline constexpr std::size_t kListEntryBytes = sizeof(Entry) + 2 * sizeof(void*);
 
-/// Reports a body whose records would overspend kRecordBudget, and which is therefore dropped
-/// whole, as a body that cannot be read is.
-void reportOverBudget() noexcept;
+/// Reports a body whose records would overspend its budget, and which is therefore dropped whole,
+/// as a body that cannot be read is.
+void reportOverBudget(std::size_t budget);
 
 /// Nothing, as for a body without the element, when the record and its arrays would take more than
-/// kRecordBudget.
+/// the body's record budget.
 template <class Record, class... Store>
-ParsedRecord<Record> readRecord(const XmlReader& element, RecordReader<Record, Store...> read) {
+ParsedRecord<Record> readRecord(const MessageBody& body, const XmlReader& element,
+                                RecordReader<Record, Store...> read) {
   if (!element) return std::nullopt;
   Owned<Record> owned;
-  owned.arrays.limitTo(kRecordBudget - sizeof(Record));
+  owned.arrays.limitTo(body.recordBudget() - sizeof(Record));
   owned.record = readWith(read, element, owned.arrays);
   if (!owned.arrays.isOverspent()) return owned;
-  reportOverBudget();
+  reportOverBudget(body.recordBudget());
   return std::nullopt;
+}
+
+/// Room for more records, charged before it is made. While the records move, both arrays are
+/// held, so the new one is charged in full before the old one is given back.
+template <class Records>
+bool makeRoom(Records& records, std::size_t wanted, ByteBudget& budget) {
+  using Record = typename Records::value_type;
+  const std::size_t old = records.capacity();
+  if (!budget.spendOn<Record>(wanted)) return false;
+  records.reserve(wanted);
+  budget.refund(old * sizeof(Record));
+  return true;
 }
 
 /// One record for each child of the element `list` that is called `childName`, or for every child.
 /// Nothing, as for a body without the element, when the records and their arrays would take more
-/// than kRecordBudget; a list of more children than the budget has room for is not read at all.
+/// than the body's record budget; a list of more children than the budget has room for is not read
+/// at all.
 template <class Record, class... Store>
 ParsedList<Record> readList(const MessageBody& body, const char* list,
                             RecordReader<Record, Store...> read, const char* childName = nullptr) {
   OwnedList<Record> owned;
+  auto& records = owned.records;
   ArrayStore& budget = owned.arrays;
-  budget.limitTo(kRecordBudget);
+  budget.limitTo(body.recordBudget());
   const bool found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
-    if (owned.records.capacity() == 0) {
-      // Children of other names make no records, and may be what takes the room.
-      if (budget.affords<Record>(total)) {
-        owned.records.reserve(total);
-      } else if (!childName) {
-        return budget.spend(total * sizeof(Record));
-      }
-    }
     if (childName && child.name() != childName) return true;
-    if (!budget.spend(sizeof(Record))) return false;
-    owned.records.push_back(readWith(read, child, owned.arrays));
+    if (records.size() == records.capacity()) {
+      // Children of other names make no records, and may be what takes the room: then the
+      // records grow as they are made, within what is left.
+      std::size_t wanted = total;
+      if (childName && (records.capacity() > 0 || !budget.affords<Record>(total))) {
+        const std::size_t grown = std::max<std::size_t>(16, 2 * records.capacity());
+        wanted =
+            std::min({total, grown, std::max(budget.affordable<Record>(), records.capacity() + 1)});
+      }
+      if (!makeRoom(records, wanted, budget)) return false;
+    }
+    records.push_back(readWith(read, child, owned.arrays));
     return !budget.isOverspent();
   });
-  if (budget.isOverspent()) reportOverBudget();
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   if (!found) return std::nullopt;
   return owned;
+}
+
+/// What the first record of a list is when the list has no children.
+enum class WhenEmpty { kNothing, kBlank };
+
+/// The first child of the element `list` as a record, read as the children of a list are, so that
+/// the rest of a long list is never parsed. For an empty list, nothing, or what `read` makes of no
+/// element.
+template <class Record, class... Store>
+ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
+                               RecordReader<Record, Store...> read, WhenEmpty whenEmpty) {
+  ParsedRecord<Record> first;
+  const bool empty = body.forEachChild(list, [&](const XmlReader& child, std::size_t) {
+    first = readRecord(body, child, read);
+    return false;
+  });
+  if (empty && whenEmpty == WhenEmpty::kBlank) {
+    first.emplace();
+    first->record = readWith(read, XmlReader(), first->arrays);
+  }
+  return first;
+}
+
+/// The numbers of one attribute of `elements` (0 where it is absent, or only those present), in
+/// room that is charged to the store before they are made, and a record's array and count at them.
+enum class Absent { kZero, kLeftOut };
+inline void attachNumbers(const XmlElements& elements, const char* attribute, ArrayStore& arrays,
+                          std::int32_t*& array, std::int32_t& count,
+                          Absent absent = Absent::kZero) {
+  std::vector<std::int32_t> room = arrays.room<std::int32_t>(elements.size());
+  if (arrays.isOverspent()) return;
+  arrays.attach(absent == Absent::kZero ? elements.numbers(attribute, std::move(room))
+                                        : elements.presentNumbers(attribute, std::move(room)),
+                array, count);
 }
 
 /// The regions of a microphone or a fire alarm: always kMaxDeviceRegions entries, since hosts index
@@ -91,7 +142,9 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
 template <class Device, class Region, class Read>
 void readDeviceRegions(Device& device, XmlElements elements, const Region& blank, Read read,
                        ArrayStore& arrays) {
-  std::vector<Region> regions(kMaxDeviceRegions, blank);
+  std::vector<Region> regions = arrays.room<Region>(kMaxDeviceRegions);
+  if (arrays.isOverspent()) return;
+  regions.assign(kMaxDeviceRegions, blank);
   for (const XmlReader element : elements) {
     const std::optional<Region> region = read(element);
     if (!region) continue;

@@ -1,6 +1,7 @@
 #include "managers/TaskXml.h"
 
 #include "managers/OwnedTask.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -12,14 +13,9 @@ constexpr std::uint16_t kNoVolumeGiven = 65535;
 template <class Entry>
 std::vector<Entry> readEntries(const XmlReader& list, const char* name,
                                Entry (*read)(const XmlReader&), ArrayStore& arrays) {
-  std::vector<Entry> entries;
   const XmlElements elements = list.child(name).andFollowing();
-  const std::size_t count = elements.size();
-  if (!arrays.affords<Entry>(count)) {
-    arrays.spend(count * sizeof(Entry));  // Which overspends it.
-    return entries;
-  }
-  entries.reserve(count);
+  std::vector<Entry> entries = arrays.room<Entry>(elements.size());
+  if (arrays.isOverspent()) return entries;
   for (const XmlReader element : elements) entries.push_back(read(element));
   return entries;
 }
@@ -68,7 +64,7 @@ MZRTask readTaskElement(const XmlReader& element, ArrayStore& arrays) {
     terminals.read("vol", task.vol);
     arrays.attach(readEntries(terminals, "t", readTerminalId, arrays), task.terminalIds,
                   task.terminalCount);
-    arrays.attach(terminals.child("t").andFollowing().numbers("vol"), task.terminalVolumes,
+    attachNumbers(terminals.child("t").andFollowing(), "vol", arrays, task.terminalVolumes,
                   task.volumeCount);
   }
   return task;

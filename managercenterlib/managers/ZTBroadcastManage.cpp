@@ -56,14 +56,21 @@ ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
   element.read("emv", broadcast.emv);
   element.read("elm", broadcast.elm);
   element.read("elv", broadcast.elv);
-  for (const XmlReader child : element.child("Region").children()) {
+  // Each array gets the room that was counted for it, so that it never grows beyond it.
+  const XmlElements regions = element.child("Region").children();
+  broadcast.regions.reserve(regions.size());
+  for (const XmlReader child : regions) {
     ZTMicMapRegion entry = korvuNewMicMapRegion();
     child.read("key", entry.key);
     child.read("id", entry.region.id);
     if (entry.region.id != 0) broadcast.regions.push_back(entry);
   }
-  broadcast.externals = element.child("External").children().presentNumbers("id");
-  for (const XmlReader child : element.child("File").children()) {
+  const XmlElements externals = element.child("External").children();
+  broadcast.externals.reserve(externals.size());
+  broadcast.externals = externals.presentNumbers("id", std::move(broadcast.externals));
+  const XmlElements files = element.child("File").children();
+  broadcast.files.reserve(files.size());
+  for (const XmlReader child : files) {
     MZRFile& file = broadcast.files.emplace_back(korvuNewFile());
     child.read("i", file.i);
     child.read("n", std::span(file.path, kFileTextSize));
@@ -83,26 +90,29 @@ std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
     const MessageBody& body) {
   std::list<ZTBroadcast> list;
   ByteBudget budget;
-  budget.limitTo(kRecordBudget);
+  budget.limitTo(body.recordBudget());
   const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
     if (!spendOn(child, budget)) return false;
     list.push_back(readBroadcastElement(child));
     return true;
   });
-  if (budget.isOverspent()) reportOverBudget();
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   if (!read) return std::nullopt;
   list.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
   return list;
 }
 
+// The first child alone is parsed, however long the list.
 std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
-  const XmlReader element = body.find(kList).child();
-  if (!element) return std::nullopt;
+  std::optional<ZTBroadcast> first;
   ByteBudget budget;
-  budget.limitTo(kRecordBudget);
-  if (spendOn(element, budget)) return readBroadcastElement(element);
-  reportOverBudget();
-  return std::nullopt;
+  budget.limitTo(body.recordBudget());
+  body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
+    if (spendOn(child, budget)) first = readBroadcastElement(child);
+    return false;
+  });
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
+  return first;
 }
 
 std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Settings settings) {

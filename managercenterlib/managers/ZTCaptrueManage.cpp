@@ -45,7 +45,7 @@ std::string ZTCaptrueManage::buildUpdateRequest(const ZTCap& cap, int cseq) {
 }
 
 ParsedRecord<ZTCap> ZTCaptrueManage::parseCap(const MessageBody& body) {
-  return readRecord(body.find(kList).child(), readCap);
+  return readFirst(body, kList, readCap, WhenEmpty::kNothing);
 }
 
 void ZTCaptrueManage::onResponse(RequestType requestType, const MessageBody& body) {

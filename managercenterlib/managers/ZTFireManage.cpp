@@ -14,8 +14,8 @@ ZTFireRegion readRegion(const XmlReader& element, ArrayStore& arrays) {
   ZTFireRegion region = korvuNewFireRegion();
   element.read("i", region.i);
   element.read("m", region.m);
-  arrays.attach(element.children().presentNumbers("i"), region.task.terminalIds,
-                region.task.terminalCount);
+  attachNumbers(element.children(), "i", arrays, region.task.terminalIds, region.task.terminalCount,
+                Absent::kLeftOut);
   return region;
 }
 
@@ -66,7 +66,7 @@ ParsedList<ZTFire> ZTFireManage::parseFireList(const MessageBody& body) {
 }
 
 ParsedRecord<ZTFire> ZTFireManage::parseFire(const MessageBody& body) {
-  return readRecord(body.find(kList).child(), parseFireElement);
+  return readFirst(body, kList, parseFireElement, WhenEmpty::kNothing);
 }
 
 std::string ZTFireManage::fireToXml(const ZTFire& fire) {

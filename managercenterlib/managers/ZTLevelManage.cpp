@@ -75,13 +75,13 @@ void ZTLevelManage::onServerSet(const MessageBody& body) {
 void ZTLevelManage::notifyLevels(const MessageBody& body) const {
   std::list<ZTLevel> levels;
   ByteBudget budget;
-  budget.limitTo(kRecordBudget);
+  budget.limitTo(body.recordBudget());
   const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t total) {
     if (levels.empty() && !budget.spend(total * kListEntryBytes<ZTLevel>)) return false;
     levels.push_back(readLevel(child));
     return true;
   });
-  if (budget.isOverspent()) reportOverBudget();
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   notify(listCallback_, read ? &levels : nullptr);
 }
 

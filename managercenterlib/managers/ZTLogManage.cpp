@@ -39,16 +39,21 @@ void ZTLogManage::onResponse(RequestType requestType, const MessageBody& body) {
 
 void ZTLogManage::readLines(const MessageBody& body) {
   lines_.clear();
-  for (const XmlReader element : body.find(kList).child("logline").andFollowing()) {
+  // The lines are the first child of that name and whatever follows it.
+  bool started = false;
+  const bool read = body.forEachChild(kList, [&](const XmlReader& element, std::size_t) {
+    started = started || element.name() == std::string_view("logline");
     ZTServiceLogDataField line;
-    if (!element.read("time", line.time)) continue;
+    if (!started || !element.read("time", line.time)) return true;
     element.read("task_name", line.task_name);
     element.read("task_type", line.task_type);
     element.read("event", line.event);
     element.read("user", line.user);
     element.read("result", line.result);
     lines_.push_back(std::move(line));
-  }
+    return true;
+  });
+  if (!read) lines_.clear();
 }
 
 }  // namespace korvu

@@ -16,8 +16,11 @@ constexpr char kRegion[] = "Region";
 // The server spells it this way.
 constexpr char kBroadcastElement[] = "Braodcast";
 
-std::vector<std::int32_t> splitTerminalIds(std::string_view text) {
-  std::vector<std::int32_t> ids;
+// Room for the ids is charged before they are made: at most one for each comma, and one more.
+std::vector<std::int32_t> splitTerminalIds(std::string_view text, ArrayStore& arrays) {
+  std::vector<std::int32_t> ids =
+      arrays.room<std::int32_t>(static_cast<std::size_t>(std::ranges::count(text, ',')) + 1);
+  if (arrays.isOverspent()) return ids;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find(',', start), text.size());
     if (end > start)
@@ -36,8 +39,8 @@ std::optional<ZTMicMapRegion> readRegion(const XmlReader& element) {
 }
 
 // A list without children gives a blank microphone.
-ZTMic readFirstMic(const XmlReader& list, ArrayStore& arrays) {
-  return list.child() ? ZTMicManage::parseMicElement(list.child(), arrays) : korvuNewMic();
+ZTMic readFirstMic(const XmlReader& first, ArrayStore& arrays) {
+  return first ? ZTMicManage::parseMicElement(first, arrays) : korvuNewMic();
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ ZTMic ZTMicManage::parseMicElement(const XmlReader& element, ArrayStore& arrays)
   element.readFlag("isVol", mic.isVol);
   element.read("strategy_id", mic.strategy_id);
   if (const char* term = element.attribute("term"))
-    arrays.attach(splitTerminalIds(term), mic.termIds, mic.termCount);
+    arrays.attach(splitTerminalIds(term, arrays), mic.termIds, mic.termCount);
   const XmlReader firstRegion = element.child(kRegion);
   mic.hasRegions = firstRegion ? 1 : 0;
   readDeviceRegions(mic, firstRegion.andFollowing(), korvuNewMicMapRegion(), readRegion, arrays);
@@ -141,7 +144,8 @@ void ZTMicManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (requestType == RequestType::kMicList) {
     notifyList(parseMicList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kMicGet) {
-    if (auto mic = readRecord(body.find(kList), readFirstMic)) notify(byIdCallback_, &mic->record);
+    if (auto mic = readFirst(body, kList, readFirstMic, WhenEmpty::kBlank))
+      notify(byIdCallback_, &mic->record);
   }
 }
 

@@ -13,7 +13,7 @@ ZTRegion readRegion(const XmlReader& element, ArrayStore& arrays) {
   ZTRegion region = korvuNewRegion();
   element.read("id", region.id);
   element.read("name", region.name);
-  arrays.attach(element.children("t").numbers("id"), region.terminalIds, region.terminalCount);
+  attachNumbers(element.children("t"), "id", arrays, region.terminalIds, region.terminalCount);
   return region;
 }
 
@@ -49,8 +49,9 @@ std::string ZTRegionManage::buildSetListRequest(std::span<const ZTRegion> region
   return ZTCommandRequest::buildSetDataBody(kList, list.print(), cseq);
 }
 
-ParsedRecord<ZTRegion> ZTRegionManage::parseRegionElement(const XmlReader& element) {
-  return readRecord(element, readRegion);
+ParsedRecord<ZTRegion> ZTRegionManage::parseRegionElement(const MessageBody& body,
+                                                          const XmlReader& element) {
+  return readRecord(body, element, readRegion);
 }
 
 OwnedList<ZTRegion> ZTRegionManage::parseRegionList(const MessageBody& body) {
@@ -65,16 +66,16 @@ void ZTRegionManage::onResponse(RequestType requestType, const MessageBody& body
   if (requestType == RequestType::kRegionList) {
     notifyList(parseRegionList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kRegionAdd) {
-    const auto region = parseRegionElement(body.find(kItem));
+    const auto region = parseRegionElement(body, body.find(kItem));
     currentId_ = region ? region->record.id : 0;
   } else if (requestType == RequestType::kRegionUpdate) {
-    notifyItem(parseRegionElement(body.find(kItem)));
+    notifyItem(parseRegionElement(body, body.find(kItem)));
   }
 }
 
 void ZTRegionManage::onServerSet(const MessageBody& body) {
   if (body.kind() == MessageKind::Region || body.kind() == MessageKind::BroadcastRegions) {
-    notifyKept(parseRegionElement(body.find(kItem)), pushed_);
+    notifyKept(parseRegionElement(body, body.find(kItem)), pushed_);
   }
 }
 

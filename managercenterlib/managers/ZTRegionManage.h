@@ -18,7 +18,8 @@ class ZTRegionManage : public ZTTermBaseManage, public RecordMgr<ZTRegion> {
   static std::string buildDeleteRequest(int id, int cseq);
   static std::string buildSetListRequest(std::span<const ZTRegion> regions, int cseq);
 
-  static ParsedRecord<ZTRegion> parseRegionElement(const XmlReader& element);
+  static ParsedRecord<ZTRegion> parseRegionElement(const MessageBody& body,
+                                                   const XmlReader& element);
   /// Empty for a body without the list element.
   static OwnedList<ZTRegion> parseRegionList(const MessageBody& body);
   static std::string regionToXml(const ZTRegion& region);

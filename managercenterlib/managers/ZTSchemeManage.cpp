@@ -36,7 +36,7 @@ ParsedRecord<ZTScheme> parseScheme(const MessageBody& body) {
   using enum MessageKind;
   const MessageKind kind = body.kind();
   if (kind != Scheme && kind != AmpScheme && kind != PowerScheme) return std::nullopt;
-  return readRecord(body.find(), readScheme);
+  return readRecord(body, body.find(), readScheme);
 }
 
 }  // namespace

@@ -152,38 +152,41 @@ void ZTServerConfigManage::reportMediaDir(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
-  const XmlReader list = body.find("DirectoryList");
-  if (!list) return;
   std::list<ZTFileInfo> entries;
-  for (const XmlReader element : list.children()) {
+  const bool read = body.forEachChild("DirectoryList", [&](const XmlReader& element, std::size_t) {
     ZTFileInfo entry;
     std::uint8_t isDirectory = 0;
-    if (!element.readFlag("directory", isDirectory) || !element.read("size", entry.size)) continue;
+    if (!element.readFlag("directory", isDirectory) || !element.read("size", entry.size))
+      return true;
     entry.index = static_cast<std::int32_t>(entries.size()) + 1;
     entry.isDirectory = isDirectory;
     element.read("name", entry.name);
     element.read("path", entry.path);
     entries.push_back(std::move(entry));
-  }
-  notify(directoryCallback_, &entries);
+    return true;
+  });
+  if (read) notify(directoryCallback_, &entries);
 }
 
 void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
-  const XmlReader first = body.find(kStorageInfo).child(kStorageInfo);
-  if (!first) return;
+  // The devices are the first child of that name and whatever follows it.
+  bool started = false;
   std::list<ZTStorageInfo> devices;
-  for (const XmlReader element : first.andFollowing()) {
+  const bool read = body.forEachChild(kStorageInfo, [&](const XmlReader& element, std::size_t) {
+    started = started || element.name() == kStorageInfo;
     std::int64_t size = 0;
     std::int64_t used = 0;
-    if (!element.readInt64("size", size) || !element.readInt64("used_size", used)) continue;
+    if (!started || !element.readInt64("size", size) || !element.readInt64("used_size", used))
+      return true;
     ZTStorageInfo& device = devices.emplace_back();
     element.read("device", device.device);
     element.read("mount_point", device.mount_point);
     device.size = static_cast<std::uint64_t>(size);
     device.free =
         device.size - std::min<std::uint64_t>(std::max<std::int64_t>(used, 0), device.size);
-  }
-  notify(storageCallback_, &devices);
+    return true;
+  });
+  if (read && started) notify(storageCallback_, &devices);
 }
 
 void ZTServerConfigManage::reportMachineName(const MessageBody& body) const {

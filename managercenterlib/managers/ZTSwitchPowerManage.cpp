@@ -47,7 +47,7 @@ ParsedList<ZTSwitchPower> ZTSwitchPowerManage::parseSwitchPowerList(const Messag
 }
 
 ParsedRecord<ZTSwitchPower> ZTSwitchPowerManage::parseSwitchPower(const MessageBody& body) {
-  return readRecord(body.find(kList).child(), parseSwitchPowerElement);
+  return readFirst(body, kList, parseSwitchPowerElement, WhenEmpty::kNothing);
 }
 
 std::string ZTSwitchPowerManage::switchPowerToXml(const ZTSwitchPower& device) {

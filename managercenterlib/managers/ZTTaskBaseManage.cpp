@@ -134,7 +134,7 @@ ParsedRecord<MZRTask> ZTTaskBaseManage::parseTask(const MessageBody& body) const
   XmlReader found = body.find(family_.itemElementName);
   if (!found && family_.alsoReads) found = body.find(family_.alsoReads->itemElementName);
   for (const XmlReader element : found.andFollowing()) found = element;
-  return readRecord(found, readTaskElement);
+  return readRecord(body, found, readTaskElement);
 }
 
 // No MessageKind names the touch power family's own elements, hence the second test.

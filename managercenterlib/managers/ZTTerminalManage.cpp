@@ -39,8 +39,8 @@ ZTTerminal readListedTerminal(const XmlReader& element) {
   return terminal;
 }
 
-ZTTerminal readFirstTerminal(const XmlReader& list) {
-  const XmlReader element = list.child();
+// A list without children gives a blank terminal.
+ZTTerminal readFirstTerminal(const XmlReader& element) {
   const auto isOne = [&](const char* name) {
     int value = 0;
     return element.read(name, value) && value == 1;
@@ -93,7 +93,7 @@ ParsedList<ZTTerminal> ZTTerminalManage::parseTerminalList(const MessageBody& bo
 }
 
 ParsedRecord<ZTTerminal> ZTTerminalManage::parseTerminal(const MessageBody& body) {
-  return readRecord(body.find(kList), readFirstTerminal);
+  return readFirst(body, kList, readFirstTerminal, WhenEmpty::kBlank);
 }
 
 std::string ZTTerminalManage::terminalToXml(const ZTTerminal& terminal) {

@@ -35,7 +35,7 @@ ZTUser readUser(const XmlReader& element, ArrayStore& arrays) {
   element.read("ml", user.ml);
   element.read("tl", user.tl);
   for (const auto& [name, ids, count] : kIdLists) {
-    arrays.attach(element.child(name).children().numbers("i"), user.*ids, user.*count);
+    attachNumbers(element.child(name).children(), "i", arrays, user.*ids, user.*count);
   }
   return user;
 }
@@ -59,8 +59,9 @@ std::string ZTUserManage::buildDeleteRequest(int id, int cseq) {
   return ZTCommandRequest::buildDeleteDataId(kItem, id, cseq);
 }
 
-ParsedRecord<ZTUser> ZTUserManage::parseUserElement(const XmlReader& element) {
-  return readRecord(element, readUser);
+ParsedRecord<ZTUser> ZTUserManage::parseUserElement(const MessageBody& body,
+                                                    const XmlReader& element) {
+  return readRecord(body, element, readUser);
 }
 
 ParsedList<ZTUser> ZTUserManage::parseUserList(const MessageBody& body) {
@@ -87,14 +88,14 @@ void ZTUserManage::onResponse(RequestType requestType, const MessageBody& body) 
   if (requestType == RequestType::kUserList) {
     notifyList(parseUserList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kUserAdd || requestType == RequestType::kUserUpdate) {
-    auto user = parseUserElement(body.find(kItem));
+    auto user = parseUserElement(body, body.find(kItem));
     lastUserId_ = user ? user->record.id : 0;
     notifyKept(std::move(user), kept_);
   }
 }
 
 void ZTUserManage::onServerSet(const MessageBody& body) {
-  if (body.kind() == MessageKind::User) notifyItem(parseUserElement(body.find(kItem)));
+  if (body.kind() == MessageKind::User) notifyItem(parseUserElement(body, body.find(kItem)));
 }
 
 }  // namespace korvu

@@ -16,7 +16,7 @@ class ZTUserManage : public ZTTermBaseManage, public RecordMgr<ZTUser> {
   static std::string buildDeleteRequest(int id, int cseq);
 
   /// Reads an element of any name; the login answer's user too.
-  static ParsedRecord<ZTUser> parseUserElement(const XmlReader& element);
+  static ParsedRecord<ZTUser> parseUserElement(const MessageBody& body, const XmlReader& element);
   static ParsedList<ZTUser> parseUserList(const MessageBody& body);
   static std::string userToXml(const ZTUser& user);
 

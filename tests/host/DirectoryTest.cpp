@@ -45,12 +45,13 @@ TEST_F(EveryKind, KeepsItsOwnWayOfReportingAnEmptyList) {
   }
 }
 
-// What one body's records and their arrays may take, in bytes.
-constexpr std::size_t kRecordBudget = std::size_t{256} << 20;
+// The most that one body's records and their arrays may take, in bytes, however long the body.
+constexpr std::size_t kRecordCeiling = std::size_t{256} << 20;
 
-/// `element` once for each record of `bytes` that the budget holds, and once more.
+/// `element` once for each record of `bytes` that the most that a budget may be holds, and once
+/// more. Such a body is longer than 1 MiB, which gives it that budget.
 std::string overBudget(std::string_view element, std::size_t bytes) {
-  return repeat(element, static_cast<int>(kRecordBudget / bytes + 1));
+  return repeat(element, static_cast<int>(kRecordCeiling / bytes + 1));
 }
 
 struct OverBudget {
@@ -89,29 +90,34 @@ TEST_F(Budget, AListWhoseRecordsWouldTakeMoreIsRefusedBeforeTheyAreMade) {
   });
 }
 
-// Records that the count of children cannot rule out are counted as they are made.
+// A short body has a budget in proportion to its length, which the regions of these devices pass:
+// 80 KB of alarms would take 248 MB. Records that the count of children cannot rule out are counted
+// as they are made.
 TEST_F(Budget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
-  constexpr std::size_t kRegions = kMaxDeviceRegions;
   expectRefused({
-      // A device always has its regions.
-      {kMic,
-       "<MicList>" + overBudget("<a/>", sizeof(ZTMic) + kRegions * sizeof(ZTMicMapRegion)),
-       {{kOnMicList, "null"}}},
-      {kFire,
-       "<FireList>" + overBudget("<a/>", sizeof(ZTFire) + kRegions * sizeof(ZTFireRegion)),
-       {{kOnFireList, "null"}}},
-      // Only the children called Region make regions.
-      {kRegion,
-       "<BroadcastRegions>" + overBudget("<Region/>", sizeof(ZTRegion)),
-       {{kOnRegionList, "[]"}}},
-      // Records that would fit, but for the ids of the last user.
-      {kUser,
-       "<UserList>" + repeat("<a/>", static_cast<int>(kRecordBudget / sizeof(ZTUser) - 1)) +
-           "<a><TermList>" +
-           repeat("<t/>", static_cast<int>(2 * sizeof(ZTUser) / sizeof(std::int32_t))) +
-           "</TermList></a>",
-       {{kOnUserList, "null"}}},
+      {kMic, "<MicList>" + repeat("<a/>", 38'000), {{kOnMicList, "null"}}},
+      {kFire, "<FireList>" + repeat("<a/>", 20'000), {{kOnFireList, "null"}}},
   });
+}
+
+// Each alarm holds 16 regions of 760 bytes, so these 1.3 MB take 77 times their length.
+TEST_F(Budget, ALawfulListIsReadWhole) {
+  std::string alarms;
+  for (int id = 1; id <= 8000; ++id) {
+    const std::string n = std::to_string(id);
+    alarms += "<Fire id='" + n + "' name='Fire alarm " + n +
+              "' ip='192.0.2.1' status='1' type='1'" +
+              " memo='Stairs' FireStatus='0'><FireRegion><r i='1' m='1'><t i='7'/></r>" +
+              "<r i='2' m='0'><t i='8'/></r></FireRegion></Fire>";
+  }
+  const Events events = eventsOf(list(kFire), "<FireList>" + alarms + "</FireList>");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, kOnFireList);
+  const std::string& described = events[0].arguments;
+  std::size_t records = 0;
+  for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at) ++records;
+  EXPECT_EQ(records, 8000u);
+  EXPECT_NE(described.find("{id=8000 name=Fire alarm 8000 "), std::string::npos);
 }
 
 // A pushed list that cannot be read calls nothing.

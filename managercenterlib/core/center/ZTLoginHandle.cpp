@@ -57,7 +57,7 @@ void ZTLoginHandle::onRequestFailed(RequestType requestType) {
 
 // The login stands whatever the body holds.
 void ZTLoginHandle::parseLoginAnswer(const MessageBody& body) {
-  if (const auto user = ZTUserManage::parseUserElement(body.find("Login").child()))
+  if (const auto user = ZTUserManage::parseUserElement(body, body.find("Login").child()))
     owner_.updateCurrentUser(&user->record);
 }
 

@@ -2,9 +2,11 @@
 
 #include <tinyxml.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "core/protocol/XmlLimits.h"
+#include "core/support/Diagnostic.h"
 
 namespace korvu {
 namespace {
@@ -15,28 +17,26 @@ constexpr std::size_t kMaxWholeParse = std::size_t{1} << 20;
 // spares a second scan; those of a huge one are found again, rather than cost 16 bytes each.
 constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 17;
 
-std::unique_ptr<TiXmlDocument> parse(const std::string& text) {
-  auto document = std::make_unique<TiXmlDocument>();
-  if (isSafeToParse(text)) {
-    document->SetTabSize(0);  // Switches off the tracking of rows and columns.
-    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    // Half a list must not pass for the whole.
-    if (document->Error()) document->Clear();
-  }
-  return document;
+// Half a list must not pass for the whole.
+void parseInto(TiXmlDocument& document, const std::string& text) {
+  document.SetTabSize(0);  // Switches off the tracking of rows and columns.
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) document.Clear();
 }
 
 }  // namespace
 
 struct MessageBody::Outline {
-  std::unique_ptr<TiXmlDocument> document;
+  XmlScan scan;
+  std::unique_ptr<TiXmlDocument> document = std::make_unique<TiXmlDocument>();
   std::size_t children = 0;  ///< Of the first element.
   std::vector<std::string_view> childTexts;
   bool remembered = true;  ///< Whether childTexts holds every child.
 };
 
-MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop)
-    : text_(text), stop_(stop) {}
+MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop,
+                         const BodyLimits& limits)
+    : text_(text), stop_(stop), limits_(limits) {}
 
 MessageBody::~MessageBody() = default;
 
@@ -47,63 +47,104 @@ MessageKind MessageBody::kind() const {
 
 std::string_view MessageBody::firstName() const { return topLevel().name(); }
 
+// A short body is parsed whole, unless its tree would be too large and its children might not be.
 XmlReader MessageBody::topLevel() const {
-  if (document_ || text_.size() <= kMaxWholeParse) return find();
+  if (document_ ||
+      (text_.size() <= kMaxWholeParse && wholeScan().verdict != XmlScan::Verdict::kTooLarge)) {
+    return find();
+  }
   return XmlReader(outline().document->FirstChildElement());
 }
 
+const XmlScan& MessageBody::wholeScan() const {
+  if (!wholeScan_ && outline_) {
+    wholeScan_ = outline_->scan;
+    if (wholeScan_->isSafe() && wholeScan_->nodes > limits_.xmlNodes) {
+      wholeScan_ = XmlScan{XmlScan::Verdict::kTooLarge};
+    }
+  }
+  if (!wholeScan_) wholeScan_ = scanXml(text_, {.wholeNodes = limits_.xmlNodes, .stop = stop_});
+  return *wholeScan_;
+}
+
+void MessageBody::reportIfTooLarge(const XmlScan& scan) const {
+  if (scan.verdict != XmlScan::Verdict::kTooLarge || std::exchange(reported_, true)) return;
+  printDiagnostic("a body of " + std::to_string(text_.size()) + " bytes would make more than " +
+                  std::to_string(limits_.xmlNodes) + " XML nodes; it was dropped");
+}
+
 XmlReader MessageBody::find(const char* name) const {
-  if (!document_) document_ = parse(std::string(text_));
+  if (!document_) {
+    document_ = std::make_unique<TiXmlDocument>();
+    const XmlScan& scan = wholeScan();
+    if (scan.isSafe()) {
+      parseInto(*document_, std::string(text_));
+    } else {
+      reportIfTooLarge(scan);
+    }
+  }
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
 // Each child of the first element is blanked out, which leaves what TinyXML would make of the rest.
 const MessageBody::Outline& MessageBody::outline() const {
   if (outline_) return *outline_;
-  outline_ = std::make_unique<Outline>();
+  auto outline = std::make_unique<Outline>();
   std::string rest;
   const char* next = text_.data();
   const RootChildVisit blankOut = [&](std::string_view child) {
-    rest.append(next, child.data()).push_back(' ');
+    // Children next to each other leave one blank.
+    if (child.data() != next) rest.append(next, child.data()).push_back(' ');
     next = child.data() + child.size();
-    ++outline_->children;
-    if (outline_->remembered && outline_->childTexts.size() < kMaxRememberedChildren) {
-      outline_->childTexts.push_back(child);
-    } else if (outline_->remembered) {
-      outline_->remembered = false;
-      outline_->childTexts = {};
+    ++outline->children;
+    if (outline->remembered && outline->childTexts.size() < kMaxRememberedChildren) {
+      outline->childTexts.push_back(child);
+    } else if (outline->remembered) {
+      outline->remembered = false;
+      outline->childTexts = {};
     }
     return true;
   };
-  if (isSafeToParse(text_, &blankOut)) {
-    outline_->document = parse(rest.append(next, text_.data() + text_.size()));
+  outline->scan = scanXml(
+      text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_}, &blankOut);
+  if (outline->scan.isSafe()) {
+    rest.append(next, text_.data() + text_.size());
+    // The rest holds no more nodes than the limit, and is scanned again all the same: it is the
+    // text that TinyXML is given.
+    if (isSafeToParse(rest)) parseInto(*outline->document, rest);
   } else {
-    outline_->document = std::make_unique<TiXmlDocument>();
-    outline_->children = 0;
-    outline_->childTexts = {};
+    reportIfTooLarge(outline->scan);
+    outline->children = 0;
+    outline->childTexts = {};
   }
+  outline_ = std::move(outline);
   return *outline_;
 }
 
 bool MessageBody::forEachChild(const char* list, const Visit& visit) const {
-  if (!document_ && XmlReader(outline().document->FirstChildElement()).name() == list) {
-    std::string terminated;
-    bool visited = true;
-    const RootChildVisit parseEach = [&](std::string_view child) {
-      terminated = child;
-      TiXmlElement element("");
-      visited = !isStopped() && element.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) &&
-                visit(XmlReader(&element), outline_->children);
-      return visited;
-    };
-    if (!outline_->remembered) {
-      isSafeToParse(text_, &parseEach);
-      return visited;
+  if (!document_) {
+    const Outline& outline = this->outline();
+    if (!outline.scan.isSafe()) return false;
+    if (XmlReader(outline.document->FirstChildElement()).name() == list) {
+      std::string terminated;
+      bool visited = true;
+      const RootChildVisit parseEach = [&](std::string_view child) {
+        terminated = child;
+        TiXmlElement element("");
+        visited = !isStopped() && element.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) &&
+                  visit(XmlReader(&element), outline.children);
+        return visited;
+      };
+      if (!outline.remembered) {
+        scanXml(text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_},
+                &parseEach);
+        return visited && !isStopped();
+      }
+      for (const std::string_view child : outline.childTexts) {
+        if (!parseEach(child)) return false;
+      }
+      return true;
     }
-    for (const std::string_view child : outline_->childTexts) {
-      if (!parseEach(child)) return false;
-    }
-    return true;
   }
   const XmlReader element = find(list);
   const std::size_t total = element.children().size();

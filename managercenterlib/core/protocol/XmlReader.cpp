@@ -64,14 +64,14 @@ std::size_t XmlElements::size() const {
   return count;
 }
 
-std::vector<std::int32_t> XmlElements::numbers(const char* attribute) const {
-  std::vector<std::int32_t> values;
+std::vector<std::int32_t> XmlElements::numbers(const char* attribute,
+                                               std::vector<std::int32_t> values) const {
   for (const XmlReader element : *this) element.read(attribute, values.emplace_back());
   return values;
 }
 
-std::vector<std::int32_t> XmlElements::presentNumbers(const char* attribute) const {
-  std::vector<std::int32_t> values;
+std::vector<std::int32_t> XmlElements::presentNumbers(const char* attribute,
+                                                      std::vector<std::int32_t> values) const {
   for (const XmlReader element : *this) {
     if (std::int32_t value = 0; element.read(attribute, value)) values.push_back(value);
   }

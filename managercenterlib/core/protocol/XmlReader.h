@@ -79,10 +79,13 @@ class XmlElements {
   Iterator end() const { return {}; }
   std::size_t size() const;
 
-  /// One attribute of every element as a number; 0 where it is absent.
-  std::vector<std::int32_t> numbers(const char* attribute) const;
+  /// One attribute of every element as a number; 0 where it is absent. They are added to `values`,
+  /// which may have been given room for them.
+  std::vector<std::int32_t> numbers(const char* attribute,
+                                    std::vector<std::int32_t> values = {}) const;
   /// The same, leaving out the elements that lack the attribute.
-  std::vector<std::int32_t> presentNumbers(const char* attribute) const;
+  std::vector<std::int32_t> presentNumbers(const char* attribute,
+                                           std::vector<std::int32_t> values = {}) const;
 
  private:
   Iterator first_;

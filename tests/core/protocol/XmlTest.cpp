@@ -1,13 +1,18 @@
 #include "support/Xml.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <atomic>
 
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/XmlWriter.h"
+#include "support/TreeNodes.h"
 
 namespace korvu {
 namespace {
 
+using test::nodesOf;
 using test::repeat;
 using test::xml;
 
@@ -63,6 +68,81 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
     EXPECT_EQ(MessageBody(xml(elements)).forEachChild("a", [](auto&, auto) { return true; }),
               parsed)
         << what;
+  }
+}
+
+BodyLimits ofNodes(std::size_t nodes) {
+  BodyLimits limits;
+  limits.xmlNodes = nodes;
+  return limits;
+}
+
+TEST(Xml, ATreeIsRefusedBeforeItIsMadeWhenItWouldHaveMoreNodesThanTheLimit) {
+  const char* const cases[] = {
+      "<a/>",
+      "<a b='1' c=\"2\"/>",
+      "<a>text</a>",
+      "<a>\r\n  <b/>\t</a>\n",
+      "<a>x<b/>y<!--c--><![CDATA[d]]>&lt;&#65;</a>",
+      "<!DOCTYPE a><a><?pi x?></a>",
+      "<z/><a><b c='1'><d/></b></a><!-- e -->",
+  };
+  for (const char* elements : cases) {
+    const std::string body = xml(elements);
+    TiXmlDocument tree;
+    tree.Parse(body.c_str());
+    ASSERT_FALSE(tree.Error()) << elements;
+    const std::size_t nodes = nodesOf(tree);
+    EXPECT_TRUE(MessageBody(body, nullptr, ofNodes(nodes)).find("a")) << elements;
+    EXPECT_FALSE(MessageBody(body, nullptr, ofNodes(nodes - 1)).find("a")) << elements;
+  }
+}
+
+TEST(Xml, AListIsReadChildByChildWhenOnlyItsWholeTreeIsTooLarge) {
+  const auto children = [](const std::string& elements, std::size_t nodes) {
+    std::string names;
+    const bool read = MessageBody(xml(elements), nullptr, ofNodes(nodes))
+                          .forEachChild("a", [&](const XmlReader& child, std::size_t total) {
+                            names += std::string(child.name()) + std::to_string(total);
+                            return true;
+                          });
+    return read ? names : "refused";
+  };
+  // The rest is the document, a declaration, a and what a holds beside its children.
+  const std::string list = "<a>" + repeat("<b i='1'/>", 3) + "<c i='1'/></a>";
+  EXPECT_EQ(children(list, 4), "b4b4b4c4");
+  EXPECT_EQ(children("<a>t<b/><c i='1' j='2'/></a>", 4), "b2c2");
+  EXPECT_EQ(children("<a>t<b/><c i='1' j='2' k='3'/></a>", 4), "b2c2");
+  EXPECT_EQ(children("<a>t<b/><c i='1' j='2' k='3' l='4'/></a>", 4), "refused");
+  EXPECT_EQ(children("<a i='1'><b/></a>", 4), "b1");
+  EXPECT_EQ(children("<a i='1' j='2'><b/></a>", 4), "refused");
+  EXPECT_EQ(children(list + "<z/><y/>", 4), "refused");
+  // So is a long one, whose children are found again by a second scan.
+  const std::string longList = "<a>" + repeat("<b/>", 200'000) + "<c><d/></c></a>";
+  EXPECT_EQ(children(longList, 3).size(), std::string("b200001").size() * 200'001);
+  EXPECT_EQ(children(longList, 2), "refused");
+}
+
+TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
+  for (const int count : {3, 200'000}) {
+    SCOPED_TRACE(count);
+    const std::string body = xml("<a>" + repeat("<b/>", count) + "</a>");
+    std::atomic<bool> stop = true;
+    EXPECT_FALSE(MessageBody(body, &stop).find("a"));
+    EXPECT_FALSE(MessageBody(body, &stop).forEachChild("a", [](auto&, auto) { return true; }));
+
+    // Children parsed one by one, or all at once for the body's kind.
+    for (const bool parsedWhole : {false, true}) {
+      stop = false;
+      const MessageBody stoppable(body, &stop);
+      if (parsedWhole) stoppable.kind();
+      int visits = 0;
+      EXPECT_FALSE(stoppable.forEachChild("a", [&](auto&, auto) {
+        stop = true;
+        return ++visits > 0;
+      }));
+      EXPECT_EQ(visits, 1);
+    }
   }
 }
 

@@ -59,6 +59,8 @@ constexpr long kBudgetKiB = 256 << 10;
 // Less than the records in question would take, and more than copies of their text, even with a
 // thread sanitizer's shadow of every byte.
 constexpr long kFarBelowTheRecordsKiB = kBudgetKiB / 2;
+// Less than TinyXML takes for 2^21 nodes, and more than copies of their text.
+constexpr long kFarBelowTheTreeKiB = 256 << 10;
 
 TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   const std::string list =
@@ -71,15 +73,20 @@ TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
 }
 
-// The records of the capture points would take nearly all of the budget. The handle is stopped once
-// the terminal before them has been reported, and must not make them on its way out.
-TEST_F(Limits, AStopEndsTheReadingOfAListBetweenTwoRecords) {
+// The records of the capture points would take nearly all of the budget. The handle is stopped from
+// the callback of the terminal before them, and must not make them on its way out.
+TEST_F(Limits, AStopFromACallbackEndsTheReadingOfTheListBehindIt) {
   const std::string list = "<CapList>" + repeat("<a/>", 1'400'000) + "</CapList>";
   const std::string terminal = setPush("<TerminalList><a id='1'/></TerminalList>");
   for (const bool pushed : {false, true}) {
     SCOPED_TRACE(pushed ? "pushed" : "answered");
     void* const h = newHandle();
     logIn(h);
+    reactWith([h](const Event& event) {
+      if (event.type == kOnTerminalItem) {
+        EXPECT_EQ(stopRunSystem(h), 0);
+      }
+    });
     peakSinceLast();
     const long before = peakSinceLast();
     if (pushed) {
@@ -91,11 +98,74 @@ TEST_F(Limits, AStopEndsTheReadingOfAListBetweenTwoRecords) {
       ASSERT_EQ(getDataList(h, kCapture), 0);
     }
     EXPECT_EQ(takeEvents(1), Events({{kOnTerminalItem, "{id=1}"}}));
-    EXPECT_EQ(stopRunSystem(h), 0);
     EXPECT_TRUE(becomesUnknown(h));
     EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
     EXPECT_EQ(takeEvents(), Events());
+    reactWith({});
   }
+}
+
+// 80 KB of alarms would make 248 MB of records: each holds 16 regions of 760 bytes.
+TEST_F(Limits, AShortBodyMakesRecordsInProportionToItsLength) {
+  const std::string list = "<FireList>" + repeat("<a/>", 20'000) + "</FireList>";
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_EQ(eventsOf(this->list(kFire), list), Events({{kOnFireList, "null"}}));
+  EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
+}
+
+// Each body has twice as many elements as a tree may have nodes, with its weight where one record
+// or one tree would take it whole. A body just under the frame limit would do no more here, and
+// take a sanitizer longer than a waited request may take.
+class TreeLimit : public HostTest {
+ protected:
+  /// `events` are what the same body gets when it cannot be read.
+  void expectRefused(bool pushed, std::string_view start, std::string_view end,
+                     const Events& events) {
+    const std::string body = xml(std::string(start) + repeat("<a/>", 2 << 20) + std::string(end));
+    const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
+    // Made before the handle starts, since a sanitizer makes the cipher slow.
+    const std::string bodyFrame = serverFrame(body);
+    logIn();
+    peakSinceLast();
+    const long before = peakSinceLast();
+    if (pushed) {
+      server().peer()->send("SET MZR/1.0\r\n" + header);
+      server().peer()->sendBytes(bodyFrame);
+    } else {
+      server().next([&](Peer& peer, const Request& request) {
+        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+        peer.sendBytes(bodyFrame);
+      });
+      EXPECT_EQ(getDataList(handle(), kTerminal), 0);
+    }
+    settle();
+    EXPECT_EQ(takeEvents(), events);
+    EXPECT_LT(peakSinceLast() - before, kFarBelowTheTreeKiB);
+  }
+};
+
+TEST_F(TreeLimit, APushedRecordIsRefused) {
+  expectRefused(true, "<Scheme Id='1' SchemeName='x'>", "</Scheme>", {});
+}
+
+TEST_F(TreeLimit, AListWithARecordBeyondTheLimitIsRefused) {
+  expectRefused(false, "<TerminalList><Terminal id='1'>", "</Terminal></TerminalList>",
+                {{kOnTerminalList, "null"}});
+}
+
+TEST_F(TreeLimit, AListWithAnElementBehindItBeyondTheLimitIsRefused) {
+  expectRefused(false, "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>",
+                {{kOnTerminalList, "null"}});
+}
+
+// Of these, only the first record is read, and only the region of a Region element.
+TEST_F(TreeLimit, APushedListOfBroadcastsIsNotParsedWholeForItsFirstRecord) {
+  expectRefused(true, "<BroadcastList>", "</BroadcastList>", {});
+}
+
+TEST_F(TreeLimit, APushedListOfRegionsIsNotParsedWholeForARegion) {
+  expectRefused(true, "<BroadcastRegions>", "</BroadcastRegions>", {});
 }
 
 TEST_F(Limits, DescriptorNumbersMayBeHigh) {
