@@ -294,14 +294,14 @@ void refusals() {
     std::string start;
     std::string end;
   } shapes[] = {
-      {"60 MB pushed scheme, refused: first byte to the next answer", "its growth of memory", true,
-       "<Scheme Id='1' SchemeName='x'>", "</Scheme>"},
-      {"60 MB terminal of a list, refused", "its growth of memory", false,
+      {"60 MB pushed scheme, refused: first byte to the next answer",
+       "the same: growth of peak memory", true, "<Scheme Id='1' SchemeName='x'>", "</Scheme>"},
+      {"60 MB terminal of a list, refused", "the same: growth of peak memory", false,
        "<TerminalList><Terminal id='1'>", "</Terminal></TerminalList>"},
-      {"60 MB element behind a list, refused", "its growth of memory", false,
+      {"60 MB element behind a list, refused", "the same: growth of peak memory", false,
        "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
-      {"60 MB pushed broadcasts, the first read", "its growth of memory", true, "<BroadcastList>",
-       "</BroadcastList>"},
+      {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", true,
+       "<BroadcastList>", "</BroadcastList>"},
   };
   for (const auto& [time, growth, pushed, opening, closing] : shapes) {
     const Refusal measured = refusal(pushed, opening, closing);

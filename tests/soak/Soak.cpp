@@ -247,8 +247,20 @@ int soak(std::chrono::seconds time, int connections) {
 int run(std::chrono::seconds time, int connections) {
   std::printf("seed %u\n", seed);
   std::fflush(stdout);
-  soak(0s, 4 * kLanes);  // So that the runtime's own one-off allocations are behind us.
-  const Footprint before = measureFootprint();
+  // So that the runtime's own one-off allocations are behind us. A stream makes some of its own,
+  // and a short round on a busy machine may start none, so it warms up until one has started and
+  // two rounds in a row have left the same.
+  Footprint before = measureFootprint();
+  for (int warmUp = 0; warmUp < 8; ++warmUp) {
+    const long streamsBefore = streamsStarted;
+    soak(0s, 4 * kLanes);
+    const Footprint now = measureFootprint();
+    const bool settled = warmUp > 0 && streamsStarted > streamsBefore &&
+                         now.descriptors == before.descriptors && now.threads == before.threads;
+    before = now;
+    if (settled) break;
+  }
+  const long warmUpStreams = streamsStarted;
   const int made = soak(time, connections);
   // The system may still list a thread that has been joined.
   eventually([&] { return measureFootprint().threads <= before.threads; });
@@ -257,10 +269,10 @@ int run(std::chrono::seconds time, int connections) {
   ledger.close();
   std::printf(
       "%d connections, %ld streams; threads %d -> %d, descriptors %d -> %d, heap %ld -> %ld KiB\n",
-      made, streamsStarted.load(), before.threads, after.threads, before.descriptors,
+      made, streamsStarted - warmUpStreams, before.threads, after.threads, before.descriptors,
       after.descriptors, before.heapKiB, after.heapKiB);
   constexpr long kRuntimeSlackKiB = 64;
-  check(streamsStarted > 0, "no stream ever started");
+  check(streamsStarted > warmUpStreams, "no stream ever started");
   check(after.threads <= before.threads, "threads have leaked");
   check(after.descriptors <= before.descriptors, "descriptors have leaked");
   check(after.heapKiB <= before.heapKiB + kRuntimeSlackKiB, "memory has leaked");
