@@ -73,8 +73,11 @@ void MessageBody::reportIfTooLarge(const XmlScan& scan) const {
                   std::to_string(limits_.xmlNodes) + " XML nodes; it was dropped");
 }
 
+// Once the whole body is parsed the outline's tree is of no further use, and it goes first, so that
+// one body never holds two trees.
 XmlReader MessageBody::find(const char* name) const {
   if (!document_) {
+    if (outline_) outline_->document = std::make_unique<TiXmlDocument>();
     document_ = std::make_unique<TiXmlDocument>();
     const XmlScan& scan = wholeScan();
     if (scan.isSafe()) {

@@ -36,7 +36,8 @@ class MessageBody {
   /// A long body is not parsed whole for its kind: its children are left for forEachChild().
   MessageKind kind() const;
 
-  /// The name of the first top-level element. Like kind(), it leaves a long body unparsed.
+  /// The name of the first top-level element. Like kind(), it leaves a long body unparsed; the
+  /// name holds until the body is, by find().
   std::string_view firstName() const;
 
   /// The first top-level element with that name, or with any name.
