@@ -2,6 +2,7 @@
 // TinyXML does, so both ways of reading a list must see the same children, and on its count of
 // nodes, which must not fall short of the tree's.
 
+#include <algorithm>
 #include <string>
 
 #include "Require.h"
@@ -36,10 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.find();  // Parses it.
   fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
 
-  if (const XmlScan scan = scanXml(text, {.wholeNodes = SIZE_MAX}); scan.isSafe()) {
-    TiXmlDocument tree;
-    tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    fuzz::require(tree.Error() || test::nodesOf(tree) <= scan.nodes);
+  const XmlScan scan = scanXml(text, {.wholeNodes = SIZE_MAX});
+  if (!scan.isSafe()) return 0;
+  // A tree that ends in an error has been made up to there all the same.
+  TiXmlDocument tree;
+  tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  fuzz::require(test::nodesOf(tree) <= scan.nodes);
+  if (tree.Error()) return 0;
+
+  // Read child by child, no child of the first element, nor the rest, may pass the limit either.
+  std::size_t largest = 0;
+  std::size_t inChildren = 0;
+  if (const TiXmlElement* first = tree.FirstChildElement()) {
+    for (auto* child = first->FirstChildElement(); child; child = child->NextSiblingElement()) {
+      largest = std::max(largest, test::nodesOf(*child));
+      inChildren += test::nodesOf(*child);
+    }
   }
+  largest = std::max(largest, test::nodesOf(tree) - inChildren);
+  fuzz::require(!scanXml(text, {.wholeNodes = SIZE_MAX, .partNodes = largest - 1}).isSafe());
   return 0;
 }

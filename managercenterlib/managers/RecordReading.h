@@ -37,6 +37,11 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
   }
 }
 
+/// What a string takes beside itself: short ones are held inside.
+inline std::size_t heapOf(const std::string& text) {
+  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
+}
+
 /// What one entry of a std::list takes.
 template <class Entry>
 inline constexpr std::size_t kListEntryBytes = sizeof(Entry) + 2 * sizeof(void*);
@@ -107,17 +112,19 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
 enum class WhenEmpty { kNothing, kBlank };
 
 /// The first child of the element `list` as a record, read as the children of a list are, so that
-/// the rest of a long list is never parsed. For an empty list, nothing, or what `read` makes of no
-/// element.
+/// a long list never becomes one tree. The others are parsed too, one at a time, since a body that
+/// cannot be parsed has no records. For an empty list, nothing, or what `read` makes of no element.
 template <class Record, class... Store>
 ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
                                RecordReader<Record, Store...> read, WhenEmpty whenEmpty) {
   ParsedRecord<Record> first;
-  const bool empty = body.forEachChild(list, [&](const XmlReader& child, std::size_t) {
-    first = readRecord(body, child, read);
-    return false;
+  bool seen = false;
+  const bool parsed = body.forEachChild(list, [&](const XmlReader& child, std::size_t) {
+    if (!std::exchange(seen, true)) first = readRecord(body, child, read);
+    return true;
   });
-  if (empty && whenEmpty == WhenEmpty::kBlank) {
+  if (!parsed) return std::nullopt;
+  if (!seen && whenEmpty == WhenEmpty::kBlank) {
     first.emplace();
     first->record = readWith(read, XmlReader(), first->arrays);
   }

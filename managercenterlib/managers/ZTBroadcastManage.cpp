@@ -1,5 +1,7 @@
 #include "managers/ZTBroadcastManage.h"
 
+#include <utility>
+
 #include "core/protocol/XmlWriter.h"
 #include "managers/RecordReading.h"
 #include "managers/TaskXml.h"
@@ -102,17 +104,19 @@ std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
   return list;
 }
 
-// The first child alone is parsed, however long the list.
+// The first child alone is read; the others are only parsed, one at a time, however long the list.
 std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
   std::optional<ZTBroadcast> first;
+  bool seen = false;
   ByteBudget budget;
   budget.limitTo(body.recordBudget());
-  body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
+  const bool parsed = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
+    if (std::exchange(seen, true)) return true;
     if (spendOn(child, budget)) first = readBroadcastElement(child);
-    return false;
+    return !budget.isOverspent();
   });
   if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  return first;
+  return parsed ? first : std::nullopt;
 }
 
 std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Settings settings) {

@@ -1,6 +1,7 @@
 #include "managers/ZTLogManage.h"
 
 #include "core/protocol/ZTCommandRequest.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -37,11 +38,15 @@ void ZTLogManage::onResponse(RequestType requestType, const MessageBody& body) {
   notifyServiceLog();
 }
 
+// The lines are kept, and copied for the host, so each counts twice against the body's budget.
 void ZTLogManage::readLines(const MessageBody& body) {
-  lines_.clear();
+  lines_ = {};
+  ByteBudget budget;
+  budget.limitTo(body.recordBudget() / 2);
   // The lines are the first child of that name and whatever follows it.
   bool started = false;
-  const bool read = body.forEachChild(kList, [&](const XmlReader& element, std::size_t) {
+  const bool read = body.forEachChild(kList, [&](const XmlReader& element, std::size_t total) {
+    if (lines_.capacity() == 0 && !makeRoom(lines_, total, budget)) return false;
     started = started || element.name() == std::string_view("logline");
     ZTServiceLogDataField line;
     if (!started || !element.read("time", line.time)) return true;
@@ -50,10 +55,15 @@ void ZTLogManage::readLines(const MessageBody& body) {
     element.read("event", line.event);
     element.read("user", line.user);
     element.read("result", line.result);
+    for (const std::string* text :
+         {&line.task_name, &line.task_type, &line.event, &line.user, &line.result}) {
+      if (!budget.spend(heapOf(*text))) return false;
+    }
     lines_.push_back(std::move(line));
     return true;
   });
-  if (!read) lines_.clear();
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
+  if (!read) lines_ = {};
 }
 
 }  // namespace korvu

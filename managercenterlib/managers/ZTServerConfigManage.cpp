@@ -4,6 +4,7 @@
 
 #include "core/protocol/XmlWriter.h"
 #include "core/protocol/ZTCommandRequest.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -153,6 +154,8 @@ void ZTServerConfigManage::reportMediaDir(const MessageBody& body) const {
 
 void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
   std::list<ZTFileInfo> entries;
+  ByteBudget budget;
+  budget.limitTo(body.recordBudget());
   const bool read = body.forEachChild("DirectoryList", [&](const XmlReader& element, std::size_t) {
     ZTFileInfo entry;
     std::uint8_t isDirectory = 0;
@@ -162,9 +165,12 @@ void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
     entry.isDirectory = isDirectory;
     element.read("name", entry.name);
     element.read("path", entry.path);
+    if (!budget.spend(kListEntryBytes<ZTFileInfo> + heapOf(entry.name) + heapOf(entry.path)))
+      return false;
     entries.push_back(std::move(entry));
     return true;
   });
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   if (read) notify(directoryCallback_, &entries);
 }
 
@@ -172,20 +178,25 @@ void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
   // The devices are the first child of that name and whatever follows it.
   bool started = false;
   std::list<ZTStorageInfo> devices;
+  ByteBudget budget;
+  budget.limitTo(body.recordBudget());
   const bool read = body.forEachChild(kStorageInfo, [&](const XmlReader& element, std::size_t) {
     started = started || element.name() == kStorageInfo;
     std::int64_t size = 0;
     std::int64_t used = 0;
     if (!started || !element.readInt64("size", size) || !element.readInt64("used_size", used))
       return true;
+    if (!budget.spend(kListEntryBytes<ZTStorageInfo>)) return false;
     ZTStorageInfo& device = devices.emplace_back();
     element.read("device", device.device);
     element.read("mount_point", device.mount_point);
+    if (!budget.spend(heapOf(device.device) + heapOf(device.mount_point))) return false;
     device.size = static_cast<std::uint64_t>(size);
     device.free =
         device.size - std::min<std::uint64_t>(std::max<std::int64_t>(used, 0), device.size);
     return true;
   });
+  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   if (read && started) notify(storageCallback_, &devices);
 }
 

@@ -403,6 +403,9 @@ TEST_F(Devices, AnswersAndPushesReachTheHost) {
        "<MicList><Mic id='1'/><Mic id='2'/></MicList>",
        {{kOnMicById, "{id=1 regions=[]}"}}},
       {get(kMic, 1), "<MicList/>", {{kOnMicById, "{regions=null}"}}},
+      // Only the first record is read, but a body that cannot be parsed has none.
+      {get(kMic, 1), "<MicList><Mic id='1'/><Mic id='2' a='1' a='2'/></MicList>", {}},
+      {get(kMic, 1), "<MicList><Mic id='1'/><Mic id='2'></Mac></MicList>", {}},
       {get(kMic, 1), "<Mic id='1'/>", {}},
       {list(kCapture),
        "<CapList><Cap id='1' name='n' level='2' ip='i' status='4' quality='3'/></CapList>",

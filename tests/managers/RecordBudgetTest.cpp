@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "managers/ZTLogManage.h"
 #include "managers/ZTRegionManage.h"
 #include "managers/ZTUserManage.h"
 #include "support/Xml.h"
@@ -36,6 +37,26 @@ TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   };
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) / 2), recordsThatFit(sizeof(ZTRegion)) / 2);
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) + 1), 0u);
+  // While they grow from room for 1,024 to more, the old room is still held.
+  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1024),
+            recordsThatFit(sizeof(ZTRegion)) - 1024);
+  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1023), 0u);
+}
+
+// The lines of the log are kept, and copied for the host, so each counts twice.
+TEST(RecordBudget, TheLinesOfTheLogCountTwice) {
+  const auto linesOf = [](int count) {
+    ZTLogManage log;
+    log.onResponse(RequestType::kServiceLog,
+                   withinBudget(xml("<ServiceLogList>" + repeat("<logline time='1'/>", count) +
+                                    "</ServiceLogList>")));
+    ZTServiceLogData lines;
+    log.appendLinesTo(lines);
+    return lines.size();
+  };
+  const int fit = recordsThatFit(2 * sizeof(ZTServiceLogDataField));
+  EXPECT_EQ(linesOf(fit), static_cast<std::size_t>(fit));
+  EXPECT_EQ(linesOf(fit + 1), 0u);
 }
 
 }  // namespace
