@@ -287,25 +287,28 @@ Refusal refusal(bool pushed, const std::string& opening, const std::string& clos
 }
 
 void refusals() {
+  // Refusing costs the scan alone. The broadcasts are all parsed, each but the first for nothing.
   const struct {
     const char* time;
     const char* growth;
+    double milliseconds;
     bool pushed;
     std::string start;
     std::string end;
   } shapes[] = {
       {"60 MB pushed scheme, refused: first byte to the next answer",
-       "the same: growth of peak memory", true, "<Scheme Id='1' SchemeName='x'>", "</Scheme>"},
-      {"60 MB terminal of a list, refused", "the same: growth of peak memory", false,
+       "the same: growth of peak memory", 1000, true, "<Scheme Id='1' SchemeName='x'>",
+       "</Scheme>"},
+      {"60 MB terminal of a list, refused", "the same: growth of peak memory", 1000, false,
        "<TerminalList><Terminal id='1'>", "</Terminal></TerminalList>"},
-      {"60 MB element behind a list, refused", "the same: growth of peak memory", false,
+      {"60 MB element behind a list, refused", "the same: growth of peak memory", 1000, false,
        "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
-      {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", true,
+      {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", 2000, true,
        "<BroadcastList>", "</BroadcastList>"},
   };
-  for (const auto& [time, growth, pushed, opening, closing] : shapes) {
+  for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
     const Refusal measured = refusal(pushed, opening, closing);
-    limitRow(time, measured.milliseconds, "ms", 1000);
+    limitRow(time, measured.milliseconds, "ms", milliseconds);
     limitRow(growth, measured.megabytes, "MB", 300);
   }
 

@@ -23,6 +23,8 @@ constexpr std::chrono::seconds kSendLimit(20);
 constexpr int kAnswerLimitSeconds = 20;
 constexpr int kPendingLimitSeconds = 60;
 constexpr std::size_t kReadBytes = 64 * 1024;
+// A whole number of the cipher's 8-byte blocks.
+constexpr std::size_t kDecipherBytes = std::size_t{1} << 20;
 
 // The host's buffer is only known to hold the text, so nothing is written beyond its terminator.
 void copyOut(char* buffer, std::string_view text) { buffer[text.copy(buffer, text.size())] = '\0'; }
@@ -286,7 +288,12 @@ void ZTNetManage::receive(platform::Deadline deadline) {
   frames_.append({readBuffer_.data(), read.bytes});
 
   while (const auto payload = frames_.next()) {
-    decipher(payload->data(), payload->data(), static_cast<int>(payload->size()));
+    // A long frame is deciphered a piece at a time, so that a stop need not wait for all of it.
+    for (std::size_t done = 0; done < payload->size(); done += kDecipherBytes) {
+      if (stopped_) return;
+      const std::size_t piece = std::min(kDecipherBytes, payload->size() - done);
+      decipher(payload->data() + done, payload->data() + done, static_cast<int>(piece));
+    }
     const std::string_view text(payload->data(), payload->size());
     splitter_.append(text.substr(0, text.find('\0')));
   }

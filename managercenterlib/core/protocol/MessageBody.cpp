@@ -130,13 +130,19 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit) const {
     if (!outline.scan.isSafe()) return false;
     if (XmlReader(outline.document->FirstChildElement()).name() == list) {
       std::string terminated;
+      std::optional<TiXmlElement> element;
+      bool parsed = false;
       bool visited = true;
+      // A child just like the one before it is the same element, which is not parsed again. So a
+      // long run of alike children costs little more than their scan.
       const RootChildVisit parseEach = [&](std::string_view child) {
-        terminated = child;
-        TiXmlElement element("");
-        visited = !isStopped() && element.Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) &&
-                  visit(XmlReader(&element), outline.children);
-        return visited;
+        if (isStopped()) return visited = false;
+        if (!element || child != terminated) {
+          terminated = child;
+          element.emplace("");
+          parsed = element->Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) != nullptr;
+        }
+        return visited = parsed && visit(XmlReader(&*element), outline.children);
       };
       if (!outline.remembered) {
         scanXml(text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_},
