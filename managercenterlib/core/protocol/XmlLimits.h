@@ -11,8 +11,9 @@ namespace korvu {
 inline constexpr int kMaxXmlDepth = 256;
 inline constexpr int kMaxXmlAttributes = 256;
 /// The most nodes (elements, attributes, texts and the rest) that one tree may have. TinyXML spends
-/// about 230 bytes on each, so this keeps a tree under about 256 MB. The largest lawful tree, a
-/// region or a user's id list of 100,000 terminals, has about 200,000.
+/// at most about 224 bytes on each, and the text it copies, so this keeps a tree under about 300
+/// MB. The largest lawful tree, a region or a user's id list of 100,000 terminals, has about
+/// 200,000.
 inline constexpr std::size_t kMaxXmlNodes = std::size_t{1} << 20;
 
 /// Sees the text of one child element of the first element. False ends the scan, which then gives
