@@ -15,8 +15,11 @@ std::string_view contextOf(const MZRTask& task) {
   return {task.context, length};
 }
 
+// Without room the task has no context, rather than the one it was copied from.
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
-  std::vector<char> terminated = arrays.room<char>(text.size() + 1);
+  task.context = nullptr;
+  task.contextLength = 0;
+  std::pmr::vector<char> terminated = arrays.room<char>(text.size() + 1);
   if (arrays.isOverspent()) return;
   terminated.assign(text.begin(), text.end());
   terminated.push_back('\0');

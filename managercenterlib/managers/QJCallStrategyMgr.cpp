@@ -61,7 +61,8 @@ std::string QJCallStrategyMgr::callStrategyToXml(const QJCallStrategy& strategy)
 
 OwnedList<QJCallStrategy> QJCallStrategyMgr::copyToArray(
     std::span<const QJCallStrategy> strategies) {
-  OwnedList<QJCallStrategy> list{{strategies.begin(), strategies.end()}, {}};
+  OwnedList<QJCallStrategy> list;
+  list.records.assign(strategies.begin(), strategies.end());
   for (QJCallStrategy& copy : list.records) list.arrays.duplicate(copy.terminalIds, copy.count);
   return list;
 }

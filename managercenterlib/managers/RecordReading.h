@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -37,18 +38,64 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
   }
 }
 
-/// What a string takes beside itself: short ones are held inside.
-inline std::size_t heapOf(const std::string& text) {
-  return text.capacity() > std::string().capacity() ? text.capacity() + 1 : 0;
-}
+/// What one record of a kind takes whatever its text: itself, and the arrays it always has.
+template <class Record>
+inline constexpr std::size_t kFixedRecordBytes = sizeof(Record);
+template <>
+inline constexpr std::size_t kFixedRecordBytes<ZTMic> = sizeof(ZTMic) + kMaxDeviceRegions *
+                                                                            sizeof(ZTMicMapRegion);
+template <>
+inline constexpr std::size_t kFixedRecordBytes<ZTFire> = sizeof(ZTFire) + kMaxDeviceRegions *
+                                                                              sizeof(ZTFireRegion);
 
-/// What one entry of a std::list takes.
-template <class Entry>
-inline constexpr std::size_t kListEntryBytes = sizeof(Entry) + 2 * sizeof(void*);
+/// The tersest element that a server may send for a record: one that carries its id.
+inline constexpr std::size_t kTersestElementBytes = sizeof("<a id='0'/>") - 1;
+
+/// What the records of a kind may take for each byte of their body: enough for a list of its
+/// tersest elements to be read whole, up to the ceiling.
+template <class Record>
+std::size_t recordBudgetOf(const MessageBody& body) {
+  constexpr std::size_t perByte =
+      (kFixedRecordBytes<Record> + kTersestElementBytes - 1) / kTersestElementBytes;
+  return body.recordBudget(perByte);
+}
 
 /// Reports a body whose records would overspend its budget, and which is therefore dropped whole,
 /// as a body that cannot be read is.
 void reportOverBudget(std::size_t budget);
+
+/// Runs `read` with what it makes charged to `memory`: false, with the body reported, once that
+/// would take more than the budget. Memory that the system refuses is not the budget's doing, and
+/// abandons the body as any other shortage does.
+template <class Read>
+bool readCharged(BudgetedResource& memory, std::size_t budget, Read&& read) {
+  try {
+    read();
+  } catch (const std::bad_alloc&) {
+    if (!memory.isOverspent()) throw;
+  }
+  if (!memory.isOverspent()) return true;
+  reportOverBudget(budget);
+  return false;
+}
+
+/// The one road for the children of a list, which every list and first-record handler takes. It
+/// shows `visit` each child of the top-level element `list`, with their number, one at a time and
+/// never as one tree, and ends on a stop. What `visit` makes from `memory` is charged to the body's
+/// `budget`: once that would take more, the walk ends, the body is reported, and the result is
+/// false, as for a body without the element.
+template <class Visit>
+bool readChildren(const MessageBody& body, const char* list, BudgetedResource& memory,
+                  std::size_t budget, Visit&& visit) {
+  memory.limitTo(budget);
+  bool found = false;
+  const bool read = readCharged(memory, budget, [&] {
+    found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
+      return visit(child, total) && !memory.isOverspent();
+    });
+  });
+  return read && found;
+}
 
 /// Nothing, as for a body without the element, when the record and its arrays would take more than
 /// the body's record budget.
@@ -57,54 +104,47 @@ ParsedRecord<Record> readRecord(const MessageBody& body, const XmlReader& elemen
                                 RecordReader<Record, Store...> read) {
   if (!element) return std::nullopt;
   Owned<Record> owned;
-  owned.arrays.limitTo(body.recordBudget() - sizeof(Record));
-  owned.record = readWith(read, element, owned.arrays);
-  if (!owned.arrays.isOverspent()) return owned;
-  reportOverBudget(body.recordBudget());
-  return std::nullopt;
-}
-
-/// Room for more records, charged before it is made. While the records move, both arrays are
-/// held, so the new one is charged in full before the old one is given back.
-template <class Records>
-bool makeRoom(Records& records, std::size_t wanted, ByteBudget& budget) {
-  using Record = typename Records::value_type;
-  const std::size_t old = records.capacity();
-  if (!budget.spendOn<Record>(wanted)) return false;
-  records.reserve(wanted);
-  budget.refund(old * sizeof(Record));
-  return true;
+  const std::size_t budget = recordBudgetOf<Record>(body);
+  owned.arrays.limitTo(budget > sizeof(Record) ? budget - sizeof(Record) : 0);
+  if (!readCharged(owned.arrays.memory(), budget,
+                   [&] { owned.record = readWith(read, element, owned.arrays); }))
+    return std::nullopt;
+  return owned;
 }
 
 /// One record for each child of the element `list` that is called `childName`, or for every child.
 /// Nothing, as for a body without the element, when the records and their arrays would take more
-/// than the body's record budget; a list of more children than the budget has room for is not read
-/// at all.
+/// than the body's record budget. A list of more children than the budget has room for, with what
+/// each record takes whatever its text, is refused before any record is made.
 template <class Record, class... Store>
 ParsedList<Record> readList(const MessageBody& body, const char* list,
                             RecordReader<Record, Store...> read, const char* childName = nullptr) {
   OwnedList<Record> owned;
   auto& records = owned.records;
-  ArrayStore& budget = owned.arrays;
-  budget.limitTo(body.recordBudget());
-  const bool found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
-    if (childName && child.name() != childName) return true;
-    if (records.size() == records.capacity()) {
-      // Children of other names make no records, and may be what takes the room: then the
-      // records grow as they are made, within what is left.
-      std::size_t wanted = total;
-      if (childName && (records.capacity() > 0 || !budget.affords<Record>(total))) {
-        const std::size_t grown = std::max<std::size_t>(16, 2 * records.capacity());
-        wanted =
-            std::min({total, grown, std::max(budget.affordable<Record>(), records.capacity() + 1)});
-      }
-      if (!makeRoom(records, wanted, budget)) return false;
-    }
-    records.push_back(readWith(read, child, owned.arrays));
-    return !budget.isOverspent();
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  if (!found) return std::nullopt;
+  BudgetedResource& memory = owned.arrays.memory();
+  const bool delivered = readChildren(
+      body, list, memory, recordBudgetOf<Record>(body),
+      [&](const XmlReader& child, std::size_t total) {
+        if (childName && child.name() != childName) return true;
+        if (records.size() == records.capacity()) {
+          if (!childName) {
+            if (!memory.affords(total * kFixedRecordBytes<Record>)) {
+              memory.refuse();
+              return false;
+            }
+            records.reserve(total);
+          } else {
+            // Children of other names make no records, and may be what takes the room: then the
+            // records grow as they are made, within what is left while the old room is held.
+            const std::size_t grown = std::max<std::size_t>(16, 2 * records.capacity());
+            records.reserve(std::min(
+                {total, grown, std::max(memory.left() / sizeof(Record), records.capacity() + 1)}));
+          }
+        }
+        records.push_back(readWith(read, child, owned.arrays));
+        return true;
+      });
+  if (!delivered) return std::nullopt;
   return owned;
 }
 
@@ -112,23 +152,42 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
 enum class WhenEmpty { kNothing, kBlank };
 
 /// The first child of the element `list` as a record, read as the children of a list are, so that
-/// a long list never becomes one tree. The others are parsed too, one at a time, since a body that
+/// a long list never becomes one tree. The others are only judged, one at a time, since a body that
 /// cannot be parsed has no records. For an empty list, nothing, or what `read` makes of no element.
 template <class Record, class... Store>
 ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
                                RecordReader<Record, Store...> read, WhenEmpty whenEmpty) {
-  ParsedRecord<Record> first;
+  Owned<Record> owned;
   bool seen = false;
-  const bool parsed = body.forEachChild(list, [&](const XmlReader& child, std::size_t) {
-    if (!std::exchange(seen, true)) first = readRecord(body, child, read);
-    return true;
-  });
+  const bool parsed = readChildren(body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
+                                   [&](const XmlReader& child, std::size_t) {
+                                     if (!std::exchange(seen, true))
+                                       owned.record = readWith(read, child, owned.arrays);
+                                     return true;
+                                   });
   if (!parsed) return std::nullopt;
-  if (!seen && whenEmpty == WhenEmpty::kBlank) {
-    first.emplace();
-    first->record = readWith(read, XmlReader(), first->arrays);
+  if (!seen) {
+    if (whenEmpty == WhenEmpty::kNothing) return std::nullopt;
+    owned.record = readWith(read, XmlReader(), owned.arrays);
   }
-  return first;
+  return owned;
+}
+
+/// Entries of a C++ kind, which `read` makes in place from each child of the element `list` as it
+/// sees fit, with the list's memory. Nothing, as for a body without the element, when they would
+/// take more than the body's record budget.
+template <class Record, class Read>
+std::optional<OwnedEntries<Record>> readEntries(const MessageBody& body, const char* list,
+                                                Read&& read) {
+  OwnedEntries<Record> owned;
+  const bool delivered =
+      readChildren(body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
+                   [&](const XmlReader& child, std::size_t) {
+                     read(child, owned.entries);
+                     return true;
+                   });
+  if (!delivered) return std::nullopt;
+  return owned;
 }
 
 /// The numbers of one attribute of `elements` (0 where it is absent, or only those present), in
@@ -137,11 +196,13 @@ enum class Absent { kZero, kLeftOut };
 inline void attachNumbers(const XmlElements& elements, const char* attribute, ArrayStore& arrays,
                           std::int32_t*& array, std::int32_t& count,
                           Absent absent = Absent::kZero) {
-  std::vector<std::int32_t> room = arrays.room<std::int32_t>(elements.size());
+  std::pmr::vector<std::int32_t> numbers = arrays.room<std::int32_t>(elements.size());
   if (arrays.isOverspent()) return;
-  arrays.attach(absent == Absent::kZero ? elements.numbers(attribute, std::move(room))
-                                        : elements.presentNumbers(attribute, std::move(room)),
-                array, count);
+  for (const XmlReader element : elements) {
+    std::int32_t number = 0;
+    if (element.read(attribute, number) || absent == Absent::kZero) numbers.push_back(number);
+  }
+  arrays.attach(std::move(numbers), array, count);
 }
 
 /// The regions of a microphone or a fire alarm: always kMaxDeviceRegions entries, since hosts index
@@ -149,7 +210,7 @@ inline void attachNumbers(const XmlElements& elements, const char* attribute, Ar
 template <class Device, class Region, class Read>
 void readDeviceRegions(Device& device, XmlElements elements, const Region& blank, Read read,
                        ArrayStore& arrays) {
-  std::vector<Region> regions = arrays.room<Region>(kMaxDeviceRegions);
+  std::pmr::vector<Region> regions = arrays.room<Region>(kMaxDeviceRegions);
   if (arrays.isOverspent()) return;
   regions.assign(kMaxDeviceRegions, blank);
   for (const XmlReader element : elements) {

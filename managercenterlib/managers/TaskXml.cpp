@@ -11,10 +11,10 @@ constexpr std::uint16_t kNoVolumeGiven = 65535;
 // A list's entries are its first child of that name and whatever follows it. They are counted
 // against the budget before they are made: a few bytes of text can make hundreds of an entry.
 template <class Entry>
-std::vector<Entry> readEntries(const XmlReader& list, const char* name,
-                               Entry (*read)(const XmlReader&), ArrayStore& arrays) {
+std::pmr::vector<Entry> readEntries(const XmlReader& list, const char* name,
+                                    Entry (*read)(const XmlReader&), ArrayStore& arrays) {
   const XmlElements elements = list.child(name).andFollowing();
-  std::vector<Entry> entries = arrays.room<Entry>(elements.size());
+  std::pmr::vector<Entry> entries = arrays.room<Entry>(elements.size());
   if (arrays.isOverspent()) return entries;
   for (const XmlReader element : elements) entries.push_back(read(element));
   return entries;

@@ -42,8 +42,7 @@ std::string ZTBroadcastManage::buildDeleteRequest(int id, int cseq) {
   return buildDeleteTypeId(id, kItem, cseq);
 }
 
-ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
-  ZTBroadcast broadcast;
+void ZTBroadcastManage::readBroadcastElement(const XmlReader& element, ZTBroadcast& broadcast) {
   element.read("id", broadcast.id);
   element.read("code", broadcast.code);
   element.read("name", broadcast.name);
@@ -58,7 +57,6 @@ ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
   element.read("emv", broadcast.emv);
   element.read("elm", broadcast.elm);
   element.read("elv", broadcast.elv);
-  // Each array gets the room that was counted for it, so that it never grows beyond it.
   const XmlElements regions = element.child("Region").children();
   broadcast.regions.reserve(regions.size());
   for (const XmlReader child : regions) {
@@ -69,7 +67,10 @@ ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
   }
   const XmlElements externals = element.child("External").children();
   broadcast.externals.reserve(externals.size());
-  broadcast.externals = externals.presentNumbers("id", std::move(broadcast.externals));
+  for (const XmlReader child : externals) {
+    std::int32_t id = 0;
+    if (child.read("id", id)) broadcast.externals.push_back(id);
+  }
   const XmlElements files = element.child("File").children();
   broadcast.files.reserve(files.size());
   for (const XmlReader child : files) {
@@ -77,46 +78,27 @@ ZTBroadcast ZTBroadcastManage::readBroadcastElement(const XmlReader& element) {
     child.read("i", file.i);
     child.read("n", std::span(file.path, kFileTextSize));
   }
-  return broadcast;
 }
 
-// Counted before it is read: each short child of its lists makes an entry of hundreds of bytes.
-bool ZTBroadcastManage::spendOn(const XmlReader& element, ByteBudget& budget) {
-  return budget.spend(kListEntryBytes<ZTBroadcast>) &&
-         budget.spend(element.child("Region").children().size() * sizeof(ZTMicMapRegion)) &&
-         budget.spend(element.child("External").children().size() * sizeof(std::int32_t)) &&
-         budget.spend(element.child("File").children().size() * sizeof(MZRFile));
-}
-
-std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
-    const MessageBody& body) {
-  std::list<ZTBroadcast> list;
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget());
-  const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
-    if (!spendOn(child, budget)) return false;
-    list.push_back(readBroadcastElement(child));
-    return true;
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  if (!read) return std::nullopt;
-  list.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
+std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcastList(const MessageBody& body) {
+  auto list = readEntries<ZTBroadcast>(
+      body, kList, [](const XmlReader& child, std::pmr::list<ZTBroadcast>& entries) {
+        readBroadcastElement(child, entries.emplace_back());
+      });
+  if (list) {
+    list->entries.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
+  }
   return list;
 }
 
-// The first child alone is read; the others are only parsed, one at a time, however long the list.
-std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
-  std::optional<ZTBroadcast> first;
-  bool seen = false;
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget());
-  const bool parsed = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
-    if (std::exchange(seen, true)) return true;
-    if (spendOn(child, budget)) first = readBroadcastElement(child);
-    return !budget.isOverspent();
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  return parsed ? first : std::nullopt;
+// The first child alone is read; the others are only judged, however long the list.
+std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
+  auto first = readEntries<ZTBroadcast>(
+      body, kList, [](const XmlReader& child, std::pmr::list<ZTBroadcast>& entries) {
+        if (entries.empty()) readBroadcastElement(child, entries.emplace_back());
+      });
+  if (first && first->entries.empty()) return std::nullopt;
+  return first;
 }
 
 std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Settings settings) {
@@ -143,16 +125,16 @@ std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Sett
 void ZTBroadcastManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (requestType == RequestType::kBroadcastList) {
     auto list = parseBroadcastList(body);
-    notify(listCallback_, list ? &*list : nullptr);
+    notify(listCallback_, list ? &list->entries : nullptr);
   } else if (requestType == RequestType::kBroadcastGet ||
              requestType == RequestType::kBroadcastUpdate) {
-    if (auto broadcast = parseBroadcast(body)) notify(itemCallback_, &*broadcast);
+    if (auto broadcast = parseBroadcast(body)) notify(itemCallback_, &broadcast->entries.front());
   }
 }
 
 void ZTBroadcastManage::onServerSet(const MessageBody& body) {
   if (body.kind() != MessageKind::BroadcastList) return;
-  if (auto broadcast = parseBroadcast(body)) notify(pushedCallback_, &*broadcast);
+  if (auto broadcast = parseBroadcast(body)) notify(pushedCallback_, &broadcast->entries.front());
 }
 
 }  // namespace korvu

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <list>
+#include <memory_resource>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/protocol/ZTBaseMgr.h"
@@ -11,15 +13,34 @@
 
 namespace korvu {
 
+/// A broadcast definition. Its texts and arrays come from the allocator that it is made with: the
+/// list's, for one that is read.
 struct ZTBroadcast {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  ZTBroadcast() = default;
+  explicit ZTBroadcast(const allocator_type& allocator)
+      : code(allocator),
+        name(allocator),
+        spareName(allocator),
+        ip(allocator),
+        mdir(allocator),
+        regions(allocator),
+        externals(allocator),
+        files(allocator) {}
+  ZTBroadcast(const ZTBroadcast&) = default;
+  ZTBroadcast(ZTBroadcast&&) = default;
+  ZTBroadcast& operator=(const ZTBroadcast&) = default;
+  ZTBroadcast& operator=(ZTBroadcast&&) = default;
+
   std::int32_t id = 0;
-  std::string code;
-  std::string name;
-  std::string spareName;
+  std::pmr::string code;
+  std::pmr::string name;
+  std::pmr::string spareName;
   std::int32_t level = 0;
-  std::string ip;
+  std::pmr::string ip;
   std::int32_t status = 0;
-  std::string mdir;
+  std::pmr::string mdir;
   std::int32_t esrc = 0;
   bool em = false;
   std::int32_t ev = 0;
@@ -28,15 +49,17 @@ struct ZTBroadcast {
   bool elm = false;
   std::int32_t elv = 0;
   std::int32_t spareValue = 0;
-  std::vector<ZTMicMapRegion> regions;  ///< Only `key` and `region.id` travel.
-  std::vector<std::int32_t> externals;
-  std::vector<MZRFile> files;  ///< Only `i` and `path` travel.
+  std::pmr::vector<ZTMicMapRegion> regions;  ///< Only `key` and `region.id` travel.
+  std::pmr::vector<std::int32_t> externals;
+  std::pmr::vector<MZRFile> files;  ///< Only `i` and `path` travel.
 };
+
+using ZTBroadcasts = OwnedEntries<ZTBroadcast>;
 
 /// The server's broadcast definitions.
 class ZTBroadcastManage : public ZTTermBaseManage, public ZTBaseMgr {
  public:
-  using ListCallback = void (*)(std::list<ZTBroadcast>* broadcastsOrNull);
+  using ListCallback = void (*)(std::pmr::list<ZTBroadcast>* broadcastsOrNull);
   using ItemCallback = void (*)(ZTBroadcast* broadcast);
 
   /// Whether the settings from `esrc` to `elv` are written.
@@ -52,20 +75,18 @@ class ZTBroadcastManage : public ZTTermBaseManage, public ZTBaseMgr {
   static std::string buildUpdateRequest(const ZTBroadcast& broadcast, int cseq);
   static std::string buildDeleteRequest(int id, int cseq);
 
-  static ZTBroadcast readBroadcastElement(const XmlReader& element);
+  /// Fills a broadcast made with the memory that its texts and arrays are to come from.
+  static void readBroadcastElement(const XmlReader& element, ZTBroadcast& broadcast);
   /// Highest id first.
-  static std::optional<std::list<ZTBroadcast>> parseBroadcastList(const MessageBody& body);
-  /// A single broadcast arrives as a list of one.
-  static std::optional<ZTBroadcast> parseBroadcast(const MessageBody& body);
+  static std::optional<ZTBroadcasts> parseBroadcastList(const MessageBody& body);
+  /// A single broadcast arrives as a list of one, whose first is read: the only entry.
+  static std::optional<ZTBroadcasts> parseBroadcast(const MessageBody& body);
   static std::string broadcastToXml(const ZTBroadcast& broadcast, Settings settings);
 
   void onResponse(RequestType requestType, const MessageBody& body) override;
   void onServerSet(const MessageBody& body) override;
 
  private:
-  /// Counts what the broadcast will take against `budget`; false when it is overspent.
-  static bool spendOn(const XmlReader& element, ByteBudget& budget);
-
   Callback<ListCallback> listCallback_;
   Callback<ItemCallback> itemCallback_;
   Callback<ItemCallback> pushedCallback_;

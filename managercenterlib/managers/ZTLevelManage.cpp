@@ -73,16 +73,11 @@ void ZTLevelManage::onServerSet(const MessageBody& body) {
 
 // Levels that would overspend the budget are refused as a body that cannot be read is.
 void ZTLevelManage::notifyLevels(const MessageBody& body) const {
-  std::list<ZTLevel> levels;
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget());
-  const bool read = body.forEachChild(kList, [&](const XmlReader& child, std::size_t total) {
-    if (levels.empty() && !budget.spend(total * kListEntryBytes<ZTLevel>)) return false;
-    levels.push_back(readLevel(child));
-    return true;
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  notify(listCallback_, read ? &levels : nullptr);
+  auto levels = readEntries<ZTLevel>(body, kList,
+                                     [](const XmlReader& child, std::pmr::list<ZTLevel>& entries) {
+                                       entries.push_back(readLevel(child));
+                                     });
+  notify(listCallback_, levels ? &levels->entries : nullptr);
 }
 
 }  // namespace korvu

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory_resource>
 #include <optional>
 
 #include "core/protocol/ZTBaseMgr.h"
@@ -19,7 +20,7 @@ struct ZTLevel {
 /// The server's priority levels.
 class ZTLevelManage : public ZTTermBaseManage, public ZTBaseMgr {
  public:
-  using ListCallback = void (*)(std::list<ZTLevel>* levelsOrNull);
+  using ListCallback = void (*)(std::pmr::list<ZTLevel>* levelsOrNull);
 
   ZTLevelManage();
 

@@ -23,11 +23,13 @@ int ZTLogManage::readReceivedText(std::string_view text) {
 }
 
 void ZTLogManage::appendLinesTo(ZTServiceLogData& list) const {
-  list.insert(list.end(), lines_.begin(), lines_.end());
+  list.insert(list.end(), lines_.entries.begin(), lines_.entries.end());
 }
 
+// The host's copy takes as much as the lines, which the budget has left room for.
 void ZTLogManage::notifyServiceLog() const {
-  ZTServiceLogData copy;
+  ArrayStore memory;
+  ZTServiceLogData copy(memory.allocator());
   appendLinesTo(copy);
   notify(callback_, &copy);
 }
@@ -38,32 +40,30 @@ void ZTLogManage::onResponse(RequestType requestType, const MessageBody& body) {
   notifyServiceLog();
 }
 
-// The lines are kept, and copied for the host, so each counts twice against the body's budget.
+// The lines are kept, and copied for the host, so they may take half of the body's budget.
 void ZTLogManage::readLines(const MessageBody& body) {
   lines_ = {};
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget() / 2);
+  decltype(lines_) read;
+  auto& lines = read.entries;
   // The lines are the first child of that name and whatever follows it.
   bool started = false;
-  const bool read = body.forEachChild(kList, [&](const XmlReader& element, std::size_t total) {
-    if (lines_.capacity() == 0 && !makeRoom(lines_, total, budget)) return false;
-    started = started || element.name() == std::string_view("logline");
-    ZTServiceLogDataField line;
-    if (!started || !element.read("time", line.time)) return true;
-    element.read("task_name", line.task_name);
-    element.read("task_type", line.task_type);
-    element.read("event", line.event);
-    element.read("user", line.user);
-    element.read("result", line.result);
-    for (const std::string* text :
-         {&line.task_name, &line.task_type, &line.event, &line.user, &line.result}) {
-      if (!budget.spend(heapOf(*text))) return false;
-    }
-    lines_.push_back(std::move(line));
-    return true;
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  if (!read) lines_ = {};
+  const std::size_t budget = recordBudgetOf<ZTServiceLogDataField>(body) / 2;
+  const bool delivered = readChildren(
+      body, kList, read.arrays.memory(), budget, [&](const XmlReader& element, std::size_t total) {
+        if (lines.empty()) lines.reserve(std::min(total, budget / sizeof(ZTServiceLogDataField)));
+        started = started || element.name() == std::string_view("logline");
+        std::int32_t time = 0;
+        if (!started || !element.read("time", time)) return true;
+        ZTServiceLogDataField& line = lines.emplace_back();
+        line.time = time;
+        element.read("task_name", line.task_name);
+        element.read("task_type", line.task_type);
+        element.read("event", line.event);
+        element.read("user", line.user);
+        element.read("result", line.result);
+        return true;
+      });
+  if (delivered) lines_ = std::move(read);
 }
 
 }  // namespace korvu

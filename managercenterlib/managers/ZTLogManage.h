@@ -1,23 +1,47 @@
 #pragma once
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
 #include "core/protocol/ZTBaseMgr.h"
+#include "core/support/Owned.h"
 
 namespace korvu {
 
-/// One task event.
+/// One task event. Its texts come from the allocator that it is made with: the log's, for one that
+/// is read.
 struct ZTServiceLogDataField {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  ZTServiceLogDataField() = default;
+  explicit ZTServiceLogDataField(const allocator_type& allocator)
+      : task_name(allocator),
+        task_type(allocator),
+        event(allocator),
+        user(allocator),
+        result(allocator) {}
+  ZTServiceLogDataField(const ZTServiceLogDataField& other, const allocator_type& allocator)
+      : time(other.time),
+        task_name(other.task_name, allocator),
+        task_type(other.task_type, allocator),
+        event(other.event, allocator),
+        user(other.user, allocator),
+        result(other.result, allocator) {}
+  ZTServiceLogDataField(const ZTServiceLogDataField&) = default;
+  ZTServiceLogDataField(ZTServiceLogDataField&&) = default;
+  ZTServiceLogDataField& operator=(const ZTServiceLogDataField&) = default;
+  ZTServiceLogDataField& operator=(ZTServiceLogDataField&&) = default;
+
   std::int32_t time = 0;
-  std::string task_name;
-  std::string task_type;
-  std::string event;
-  std::string user;
-  std::string result;
+  std::pmr::string task_name;
+  std::pmr::string task_type;
+  std::pmr::string event;
+  std::pmr::string user;
+  std::pmr::string result;
 };
 
-using ZTServiceLogData = std::vector<ZTServiceLogDataField>;
+using ZTServiceLogData = std::pmr::vector<ZTServiceLogDataField>;
 
 /// The server's service log. It keeps the lines of the latest answer, which belong to the run
 /// thread.
@@ -40,7 +64,7 @@ class ZTLogManage : public ZTBaseMgr {
  private:
   void readLines(const MessageBody& body);
 
-  ZTServiceLogData lines_;
+  OwnedEntries<ZTServiceLogDataField, std::pmr::vector> lines_;
   Callback<LogCallback> callback_;
 };
 

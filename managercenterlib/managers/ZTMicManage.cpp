@@ -17,8 +17,8 @@ constexpr char kRegion[] = "Region";
 constexpr char kBroadcastElement[] = "Braodcast";
 
 // Room for the ids is charged before they are made: at most one for each comma, and one more.
-std::vector<std::int32_t> splitTerminalIds(std::string_view text, ArrayStore& arrays) {
-  std::vector<std::int32_t> ids =
+std::pmr::vector<std::int32_t> splitTerminalIds(std::string_view text, ArrayStore& arrays) {
+  std::pmr::vector<std::int32_t> ids =
       arrays.room<std::int32_t>(static_cast<std::size_t>(std::ranges::count(text, ',')) + 1);
   if (arrays.isOverspent()) return ids;
   for (std::size_t start = 0; start < text.size();) {

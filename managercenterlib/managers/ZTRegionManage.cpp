@@ -66,16 +66,17 @@ void ZTRegionManage::onResponse(RequestType requestType, const MessageBody& body
   if (requestType == RequestType::kRegionList) {
     notifyList(parseRegionList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kRegionAdd) {
-    const auto region = parseRegionElement(body, body.find(kItem));
+    const auto region = parseRegionElement(body, body.findTopLevel(kItem));
     currentId_ = region ? region->record.id : 0;
   } else if (requestType == RequestType::kRegionUpdate) {
-    notifyItem(parseRegionElement(body, body.find(kItem)));
+    notifyItem(parseRegionElement(body, body.findTopLevel(kItem)));
   }
 }
 
 void ZTRegionManage::onServerSet(const MessageBody& body) {
   if (body.kind() == MessageKind::Region || body.kind() == MessageKind::BroadcastRegions) {
-    notifyKept(parseRegionElement(body, body.find(kItem)), pushed_);
+    // Beside a list, which is never parsed whole for it.
+    notifyKept(parseRegionElement(body, body.findTopLevel(kItem)), pushed_);
   }
 }
 

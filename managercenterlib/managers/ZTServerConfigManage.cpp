@@ -153,51 +153,39 @@ void ZTServerConfigManage::reportMediaDir(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
-  std::list<ZTFileInfo> entries;
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget());
-  const bool read = body.forEachChild("DirectoryList", [&](const XmlReader& element, std::size_t) {
-    ZTFileInfo entry;
-    std::uint8_t isDirectory = 0;
-    if (!element.readFlag("directory", isDirectory) || !element.read("size", entry.size))
-      return true;
-    entry.index = static_cast<std::int32_t>(entries.size()) + 1;
-    entry.isDirectory = isDirectory;
-    element.read("name", entry.name);
-    element.read("path", entry.path);
-    if (!budget.spend(kListEntryBytes<ZTFileInfo> + heapOf(entry.name) + heapOf(entry.path)))
-      return false;
-    entries.push_back(std::move(entry));
-    return true;
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  if (read) notify(directoryCallback_, &entries);
+  auto entries = readEntries<ZTFileInfo>(
+      body, "DirectoryList", [](const XmlReader& element, std::pmr::list<ZTFileInfo>& made) {
+        std::uint8_t isDirectory = 0;
+        std::int32_t size = 0;
+        if (!element.readFlag("directory", isDirectory) || !element.read("size", size)) return;
+        ZTFileInfo& entry = made.emplace_back();
+        entry.index = static_cast<std::int32_t>(made.size());
+        entry.isDirectory = isDirectory;
+        entry.size = size;
+        element.read("name", entry.name);
+        element.read("path", entry.path);
+      });
+  if (entries) notify(directoryCallback_, &entries->entries);
 }
 
 void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
   // The devices are the first child of that name and whatever follows it.
   bool started = false;
-  std::list<ZTStorageInfo> devices;
-  ByteBudget budget;
-  budget.limitTo(body.recordBudget());
-  const bool read = body.forEachChild(kStorageInfo, [&](const XmlReader& element, std::size_t) {
-    started = started || element.name() == kStorageInfo;
-    std::int64_t size = 0;
-    std::int64_t used = 0;
-    if (!started || !element.readInt64("size", size) || !element.readInt64("used_size", used))
-      return true;
-    if (!budget.spend(kListEntryBytes<ZTStorageInfo>)) return false;
-    ZTStorageInfo& device = devices.emplace_back();
-    element.read("device", device.device);
-    element.read("mount_point", device.mount_point);
-    if (!budget.spend(heapOf(device.device) + heapOf(device.mount_point))) return false;
-    device.size = static_cast<std::uint64_t>(size);
-    device.free =
-        device.size - std::min<std::uint64_t>(std::max<std::int64_t>(used, 0), device.size);
-    return true;
-  });
-  if (budget.isOverspent()) reportOverBudget(body.recordBudget());
-  if (read && started) notify(storageCallback_, &devices);
+  auto devices = readEntries<ZTStorageInfo>(
+      body, kStorageInfo, [&](const XmlReader& element, std::pmr::list<ZTStorageInfo>& made) {
+        started = started || element.name() == kStorageInfo;
+        std::int64_t size = 0;
+        std::int64_t used = 0;
+        if (!started || !element.readInt64("size", size) || !element.readInt64("used_size", used))
+          return;
+        ZTStorageInfo& device = made.emplace_back();
+        element.read("device", device.device);
+        element.read("mount_point", device.mount_point);
+        device.size = static_cast<std::uint64_t>(size);
+        device.free =
+            device.size - std::min<std::uint64_t>(std::max<std::int64_t>(used, 0), device.size);
+      });
+  if (devices && started) notify(storageCallback_, &devices->entries);
 }
 
 void ZTServerConfigManage::reportMachineName(const MessageBody& body) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <memory_resource>
 #include <string>
 
 #include "core/protocol/ZTBaseMgr.h"
@@ -17,18 +18,39 @@ struct ZTNetworkSettings {
   char description[132] = {};
 };
 
+/// Its texts come from the allocator that it is made with: the list's, for one that is read.
 struct ZTFileInfo {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  ZTFileInfo() = default;
+  explicit ZTFileInfo(const allocator_type& allocator) : name(allocator), path(allocator) {}
+  ZTFileInfo(const ZTFileInfo&) = default;
+  ZTFileInfo(ZTFileInfo&&) = default;
+  ZTFileInfo& operator=(const ZTFileInfo&) = default;
+  ZTFileInfo& operator=(ZTFileInfo&&) = default;
+
   std::int32_t index = 0;  ///< From 1, in listing order.
   std::int32_t isDirectory = 0;
-  std::string name;
+  std::pmr::string name;
   std::int32_t size = 0;
   std::int32_t spare = 0;
-  std::string path;
+  std::pmr::string path;
 };
 
+/// Its texts come from the allocator that it is made with, as a ZTFileInfo's do.
 struct ZTStorageInfo {
-  std::string device;
-  std::string mount_point;
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  ZTStorageInfo() = default;
+  explicit ZTStorageInfo(const allocator_type& allocator)
+      : device(allocator), mount_point(allocator) {}
+  ZTStorageInfo(const ZTStorageInfo&) = default;
+  ZTStorageInfo(ZTStorageInfo&&) = default;
+  ZTStorageInfo& operator=(const ZTStorageInfo&) = default;
+  ZTStorageInfo& operator=(ZTStorageInfo&&) = default;
+
+  std::pmr::string device;
+  std::pmr::string mount_point;
   std::uint64_t free = 0;
   std::uint64_t size = 0;
 };
@@ -38,8 +60,8 @@ class ZTServerConfigManage : public ZTBaseMgr {
  public:
   using NetworkCallback = void (*)(ZTNetworkSettings* settings);
   using DateTimeCallback = void (*)(std::int64_t time);
-  using DirectoryCallback = void (*)(std::list<ZTFileInfo>* entries);
-  using StorageCallback = void (*)(std::list<ZTStorageInfo>* devices);
+  using DirectoryCallback = void (*)(std::pmr::list<ZTFileInfo>* entries);
+  using StorageCallback = void (*)(std::pmr::list<ZTStorageInfo>* devices);
 
   ZTServerConfigManage();
 

@@ -45,7 +45,7 @@ TEST(UnsentRequests, TheLogIsReadFromAWholeMessage) {
     ZTServiceLogData copy;
     log.appendLinesTo(copy);
     std::string text;
-    for (const ZTServiceLogDataField& line : copy) text += std::to_string(line.time) + line.user;
+    for (const ZTServiceLogDataField& line : copy) text += std::to_string(line.time) += line.user;
     return text;
   };
   const std::string head = "MZR/1.0 200 OK\r\nCSeq: 3\r\n\r\n";

@@ -89,6 +89,11 @@ XmlReader MessageBody::find(const char* name) const {
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
+XmlReader MessageBody::findTopLevel(const char* name) const {
+  if (document_ || firstName() == name) return find(name);
+  return XmlReader(outline().document->FirstChildElement(name));
+}
+
 // Each child of the first element is blanked out, which leaves what TinyXML would make of the rest.
 const MessageBody::Outline& MessageBody::outline() const {
   if (outline_) return *outline_;

@@ -42,6 +42,9 @@ class MessageBody {
 
   /// The first top-level element with that name, or with any name.
   XmlReader find(const char* name = nullptr) const;
+  /// The top-level element with that name, found beside a long first element without parsing its
+  /// children, unless that element is the one.
+  XmlReader findTopLevel(const char* name) const;
   /// The top-level elements with that name, or all of them.
   XmlElements elements(const char* name = nullptr) const { return {find(name), name}; }
 
@@ -55,8 +58,11 @@ class MessageBody {
   using Visit = std::function<bool(const XmlReader& child, std::size_t total)>;
   bool forEachChild(const char* list, const Visit& visit) const;
 
-  /// What the records read from this body may take.
-  std::size_t recordBudget() const { return limits_.records.forBody(text_.size()); }
+  /// What the records read from this body may take, for a kind whose records take `kindPerByte`
+  /// times its tersest element.
+  std::size_t recordBudget(std::size_t kindPerByte = 0) const {
+    return limits_.records.forBody(text_.size(), kindPerByte);
+  }
 
  private:
   struct Outline;

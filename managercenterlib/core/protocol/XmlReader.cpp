@@ -26,6 +26,13 @@ bool XmlReader::read(const char* name, std::string& field) const {
   return text != nullptr;
 }
 
+bool XmlReader::read(const char* name, std::pmr::string& field) const {
+  std::string text;
+  if (!read(name, text)) return false;
+  field.assign(text);
+  return true;
+}
+
 bool XmlReader::readInt64(const char* name, std::int64_t& field) const {
   const char* text = attribute(name);
   if (text) field = parseInt64(text);

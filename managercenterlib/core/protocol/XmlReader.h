@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory_resource>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class XmlReader {
   /// A text, cut to what the field holds beside its terminator.
   bool read(const char* name, std::span<char> field) const;
   bool read(const char* name, std::string& field) const;
+  /// The same, in the memory that the field was made with.
+  bool read(const char* name, std::pmr::string& field) const;
 
   bool readInt64(const char* name, std::int64_t& field) const;
   /// 1 for any number but 0.

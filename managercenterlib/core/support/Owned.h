@@ -2,25 +2,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
-#include "platform/BulkMemory.h"
+#include "core/support/BudgetedResource.h"
 
 namespace korvu {
 
 /// What the records read from one body may take, with the arrays they own: in proportion to the
 /// body, since a few bytes of text can make hundreds of bytes of record. A lawful body needs far
 /// less: a fire list with two regions to each alarm takes 77 times its size, a terminal list 3.
+///
+/// A kind whose records take more than `perByte` times its tersest lawful element gets that
+/// many times instead, so that a list of such elements is read whole up to the ceiling.
 struct RecordBudget {
   std::size_t floor = std::size_t{16} << 20;
   std::size_t perByte = 256;
   std::size_t ceiling = std::size_t{256} << 20;
 
-  std::size_t forBody(std::size_t bytes) const {
-    return std::min(ceiling,
-                    std::max(floor, bytes > ceiling / perByte ? ceiling : bytes * perByte));
+  /// At least `floor`, at most `ceiling` (which wins), and otherwise the larger of `perByte` and
+  /// `kindPerByte` times `bytes`.
+  std::size_t forBody(std::size_t bytes, std::size_t kindPerByte = 0) const {
+    const std::size_t factor = std::max(perByte, kindPerByte);
+    const std::size_t proportional =
+        factor != 0 && bytes > ceiling / factor ? ceiling : bytes * factor;
+    return std::min(ceiling, std::max(floor, proportional));
   }
 };
 
@@ -30,88 +39,97 @@ std::span<const T> entriesOf(const T* array, std::int32_t count) {
   return {array, static_cast<std::size_t>(array ? std::max(count, 0) : 0)};
 }
 
-/// Counts bytes against a limit, for the records read from one body.
-class ByteBudget {
- public:
-  /// From now on, what is spent counts against `bytes`.
-  void limitTo(std::size_t bytes) { left_ = bytes; }
-
-  /// False, from now on, once `bytes` would overspend the limit.
-  bool spend(std::size_t bytes) {
-    if (overspent_ || bytes > left_) return !(overspent_ = true);
-    left_ -= bytes;
-    return true;
-  }
-  /// Gives back what was spent on memory that has been freed.
-  void refund(std::size_t bytes) { left_ += bytes; }
-  /// Whether `count` entries of `T` would fit what is left, before they are made.
-  template <class T>
-  bool affords(std::size_t count) const {
-    return !overspent_ && count <= left_ / sizeof(T);
-  }
-  /// How many entries of `T` would fit what is left.
-  template <class T>
-  std::size_t affordable() const {
-    return overspent_ ? 0 : left_ / sizeof(T);
-  }
-  /// Spends on `count` entries of `T`, before they are made; false as spend() is.
-  template <class T>
-  bool spendOn(std::size_t count) {
-    if (!affords<T>(count)) return !(overspent_ = true);
-    left_ -= count * sizeof(T);
-    return true;
-  }
-  bool isOverspent() const { return overspent_; }
-
- private:
-  std::size_t left_ = SIZE_MAX;
-  bool overspent_ = false;
-};
-
-/// Owns the arrays that plain host records point to. The records stay trivially copyable, and
-/// whatever a host does to their pointers inside a callback cannot affect what is freed.
+/// Owns the arrays that plain host records point to, and the memory they come from. The records
+/// stay trivially copyable, and whatever a host does to their pointers inside a callback cannot
+/// affect what is freed.
 ///
-/// Each array is charged to its budget before it is made, in room(); the budget has no limit
-/// unless it is given one. Once that is overspent, what was read must be dropped whole.
-class ArrayStore : public ByteBudget {
+/// Everything is taken from one BudgetedResource, which has no limit unless it is given one: room
+/// and growth alike are charged as they are allocated. Once that is overspent, what was read must
+/// be dropped whole. Moves keep every address.
+class ArrayStore {
  public:
+  ArrayStore() : state_(std::make_unique<State>()) {}
+
+  /// From now on, what is taken counts against `bytes`.
+  void limitTo(std::size_t bytes) { state_->memory.limitTo(bytes); }
+  bool isOverspent() const { return state_->memory.isOverspent(); }
+  BudgetedResource& memory() const { return state_->memory; }
+  std::pmr::polymorphic_allocator<> allocator() const { return &state_->memory; }
+
   /// An empty vector with room for `count` entries, charged to the budget; one without room once
-  /// that is overspent. It must not grow beyond that room.
+  /// that is overspent. Whatever it grows by is charged too.
   template <class T>
-  std::vector<T> room(std::size_t count) {
-    std::vector<T> entries;
-    if (spendOn<T>(count)) entries.reserve(count);
+  std::pmr::vector<T> room(std::size_t count) {
+    std::pmr::vector<T> entries(allocator());
+    if (count > memory().left() / sizeof(T)) {
+      memory().refuse();
+    } else {
+      entries.reserve(count);
+    }
     return entries;
   }
 
   /// An address that holds until the store is destroyed, moves included; null for no entries, or
   /// once the budget is overspent. The entries come from room().
   template <class T>
-  T* keep(std::vector<T>&& entries) {
+  T* keep(std::pmr::vector<T>&& entries) {
     if (entries.empty() || isOverspent()) return nullptr;
-    const auto array = std::make_shared<std::vector<T>>(std::move(entries));
-    arrays_.push_back(array);
-    return array->data();
+    State& state = *state_;
+    // Its place first, so that nothing made is lost if there is no room for the place.
+    state.kept.push_back(nullptr);
+    auto* const kept = state.allocator().template new_object<KeptVector<T>>(std::move(entries));
+    state.kept.back() = kept;
+    return kept->entries.data();
   }
 
   /// Keeps `entries` and points a record's array and count at them.
   template <class T>
-  void attach(std::vector<T>&& entries, T*& array, std::int32_t& count) {
+  void attach(std::pmr::vector<T>&& entries, T*& array, std::int32_t& count) {
     count = static_cast<std::int32_t>(entries.size());
     array = keep(std::move(entries));
+    if (!array) count = 0;
   }
 
   /// Points a record's array at a copy of the entries that it has now.
   template <class T>
   void duplicate(T*& array, std::int32_t& count) {
     const auto entries = entriesOf(array, count);
-    std::vector<T> copy = room<T>(entries.size());
+    std::pmr::vector<T> copy = room<T>(entries.size());
     if (!isOverspent()) copy.assign(entries.begin(), entries.end());
     attach(std::move(copy), array, count);
   }
 
  private:
-  std::vector<std::shared_ptr<void>> arrays_;
+  struct Kept {
+    virtual void destroy(std::pmr::polymorphic_allocator<> allocator) noexcept = 0;
+
+   protected:
+    ~Kept() = default;
+  };
+  template <class T>
+  struct KeptVector final : Kept {
+    explicit KeptVector(std::pmr::vector<T>&& kept) : entries(std::move(kept)) {}
+    void destroy(std::pmr::polymorphic_allocator<> allocator) noexcept override {
+      allocator.delete_object(this);
+    }
+    std::pmr::vector<T> entries;
+  };
+  struct State {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+      for (Kept* array : kept) {
+        if (array) array->destroy(allocator());
+      }
+    }
+    std::pmr::polymorphic_allocator<> allocator() { return &memory; }
+
+    BudgetedResource memory;  // First, so that it outlives all that it gave.
+    std::pmr::vector<Kept*> kept{&memory};
+  };
+
+  std::unique_ptr<State> state_;
 };
 
 /// A host record together with the arrays it points to.
@@ -121,11 +139,42 @@ struct Owned {
   ArrayStore arrays;
 };
 
-/// Host records in one array, together with the arrays they point to.
+/// Host records in one array, together with the arrays they point to, all from one store.
 template <class Record>
 struct OwnedList {
-  std::vector<Record, platform::BulkAllocator<Record>> records;
-  ArrayStore arrays;
+  OwnedList() = default;
+  OwnedList(OwnedList&&) noexcept = default;
+  /// The records go before the store that their memory came from.
+  OwnedList& operator=(OwnedList&& other) noexcept {
+    if (this != &other) {
+      std::destroy_at(this);
+      std::construct_at(this, std::move(other));
+    }
+    return *this;
+  }
+
+  ArrayStore arrays;  // First, so that it outlives the records.
+  std::pmr::vector<Record> records{arrays.allocator()};
+};
+
+/// Records of a C++ kind, which allocate for themselves, in a list with all that they allocate,
+/// from one store. An entry is made in place, with the list's memory; one made elsewhere would be
+/// copied into it.
+template <class Entry, template <class> class Entries = std::pmr::list>
+struct OwnedEntries {
+  OwnedEntries() = default;
+  OwnedEntries(OwnedEntries&&) noexcept = default;
+  /// The entries go before the store that their memory came from.
+  OwnedEntries& operator=(OwnedEntries&& other) noexcept {
+    if (this != &other) {
+      std::destroy_at(this);
+      std::construct_at(this, std::move(other));
+    }
+    return *this;
+  }
+
+  ArrayStore arrays;  // First, so that it outlives the entries.
+  Entries<Entry> entries{arrays.allocator()};
 };
 
 /// True when a host's count promises entries that its pointer cannot have.

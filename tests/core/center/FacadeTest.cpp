@@ -170,14 +170,14 @@ TEST_F(Facade, DirectoryAnswersReachTheirCallbacks) {
                  describe(b.files.data(), std::ssize(b.files)));
   };
   center_->setBroadcastCallbacks(
-      +[](std::list<ZTBroadcast>* list) {
+      +[](std::pmr::list<ZTBroadcast>* list) {
         noteList(list, [](const ZTBroadcast& b) { return words(b.id); });
       },
       +[](ZTBroadcast* item) { note(describeBroadcast(*item)); },
       +[](int id) { note(words("deleted", id)); },
       +[](ZTBroadcast* pushed) { note(words("pushed", pushed->id)); });
   center_->setLevelCallbacks(
-      +[](std::list<ZTLevel>* list) {
+      +[](std::pmr::list<ZTLevel>* list) {
         noteList(list, [](const ZTLevel& l) { return words(l.id, l.name, l.lv, l.type); });
       },
       nullptr, nullptr);
@@ -270,12 +270,12 @@ TEST_F(Facade, ServerAnswersReachTheirCallbacks) {
       },
       +[](std::int64_t time) { note(words(time)); });
   center_->setMediaDirCallbacks(
-      nullptr, nullptr, +[](std::list<ZTFileInfo>* list) {
+      nullptr, nullptr, +[](std::pmr::list<ZTFileInfo>* list) {
         noteList(list, [](const ZTFileInfo& f) {
           return words(f.index, f.isDirectory, f.name, f.path, f.size);
         });
       });
-  center_->setStorageInfoCallback(+[](std::list<ZTStorageInfo>* list) {
+  center_->setStorageInfoCallback(+[](std::pmr::list<ZTStorageInfo>* list) {
     noteList(list,
              [](const ZTStorageInfo& s) { return words(s.device, s.mount_point, s.size, s.free); });
   });
