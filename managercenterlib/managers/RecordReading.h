@@ -133,6 +133,8 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
               return false;
             }
             records.reserve(total);
+          } else if (records.capacity() == 0 && memory.affords(total * sizeof(Record))) {
+            records.reserve(total);
           } else {
             // Children of other names make no records, and may be what takes the room: then the
             // records grow as they are made, within what is left while the old room is held.

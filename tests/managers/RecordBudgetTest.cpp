@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "managers/QJCallStrategyMgr.h"
+#include "managers/QJTerminalMapsViewMgr.h"
+#include "managers/ZTFireManage.h"
 #include "managers/ZTLogManage.h"
+#include "managers/ZTMicManage.h"
 #include "managers/ZTRegionManage.h"
+#include "managers/ZTSwitchPowerManage.h"
+#include "managers/ZTTerminalManage.h"
 #include "managers/ZTUserManage.h"
 #include "support/Xml.h"
 
@@ -57,6 +63,103 @@ TEST(RecordBudget, TheLinesOfTheLogCountTwice) {
   const int fit = recordsThatFit(2 * sizeof(ZTServiceLogDataField));
   EXPECT_EQ(linesOf(fit), static_cast<std::size_t>(fit));
   EXPECT_EQ(linesOf(fit + 1), 0u);
+}
+
+// The budget in proportion to the body, under a ceiling that a test can reach quickly: the usual
+// factor, and no floor to hide it.
+MessageBody underCeiling(const std::string& text, std::size_t ceiling) {
+  BodyLimits limits;
+  limits.records = {.floor = 0, .perByte = 256, .ceiling = ceiling};
+  return MessageBody(text, nullptr, limits);
+}
+
+template <class Record>
+std::size_t countOf(const ParsedList<Record>& list) {
+  return list ? list->records.size() : 0;
+}
+
+/// `count` of the tersest element that a server may send for a record, each with its own id.
+std::string tersest(std::string_view list, std::string_view element, std::size_t count) {
+  std::string text = "<" + std::string(list) + ">";
+  for (std::size_t id = 1; id <= count; ++id)
+    text += "<" + std::string(element) + " id='" + std::to_string(id) + "'/>";
+  return xml(text + "</" + std::string(list) + ">");
+}
+
+// A microphone and a fire alarm always hold 16 regions, so they take far more than 256 times their
+// tersest element. Each kind is filled to nine tenths of a ceiling.
+TEST(RecordBudget, ListsOfTheTersestElementsOfEveryKindArriveWhole) {
+  using Parse = std::size_t (*)(const MessageBody&);
+  const struct {
+    std::string_view list;
+    std::string_view element;
+    std::size_t recordBytes;
+    Parse parse;
+  } cases[] = {
+      {"TerminalList", "Terminal", sizeof(ZTTerminal),
+       [](const MessageBody& body) { return countOf(ZTTerminalManage::parseTerminalList(body)); }},
+      {"UserList", "User", sizeof(ZTUser),
+       [](const MessageBody& body) { return countOf(ZTUserManage::parseUserList(body)); }},
+      {"BroadcastRegions", "Region", sizeof(ZTRegion),
+       [](const MessageBody& body) {
+         return ZTRegionManage::parseRegionList(body).records.size();
+       }},
+      {"MicList", "Mic", sizeof(ZTMic) + kMaxDeviceRegions * sizeof(ZTMicMapRegion),
+       [](const MessageBody& body) { return countOf(ZTMicManage::parseMicList(body)); }},
+      {"FireList", "Fire", sizeof(ZTFire) + kMaxDeviceRegions * sizeof(ZTFireRegion),
+       [](const MessageBody& body) { return countOf(ZTFireManage::parseFireList(body)); }},
+      {"SwitchPowerList", "SwitchPower", sizeof(ZTSwitchPower),
+       [](const MessageBody& body) {
+         return countOf(ZTSwitchPowerManage::parseSwitchPowerList(body));
+       }},
+      {"MapsItemList", "MapsItem", sizeof(QJTerminalMapsViewItem),
+       [](const MessageBody& body) {
+         return countOf(QJTerminalMapsViewMgr::parseMapsItemList(body));
+       }},
+      {"CallStrategys", "CallStrategy", sizeof(QJCallStrategy),
+       [](const MessageBody& body) {
+         return countOf(QJCallStrategyMgr::parseCallStrategyList(body));
+       }},
+  };
+  for (const auto& [list, element, recordBytes, parse] : cases) {
+    SCOPED_TRACE(list);
+    // Small records reach a smaller ceiling, with as few of them as the large ones.
+    const std::size_t ceiling = std::min(kBudget << 4, recordBytes * 22'000);
+    const std::size_t count = ceiling / 10 * 9 / recordBytes;
+    EXPECT_EQ(parse(underCeiling(tersest(list, element, count), ceiling)), count);
+  }
+}
+
+// 80 KB of children without ids would make 250 MB of fire records, and are refused before any is
+// made: the reader knows how many there are.
+TEST(RecordBudget, ChildrenWithoutIdsAreRefusedBeforeTheirRecordsAreMade) {
+  BodyLimits limits;
+  ASSERT_EQ(limits.records.ceiling, std::size_t{256} << 20);
+  const std::string text = xml("<FireList>" + repeat("<a/>", 20'000) + "</FireList>");
+  EXPECT_FALSE(ZTFireManage::parseFireList(MessageBody(text, nullptr, limits)));
+  // 80 KB of alarms with ids would make as much, and arrive whole.
+  const std::string alarms = tersest("FireList", "Fire", 20'000);
+  const auto read = ZTFireManage::parseFireList(MessageBody(alarms, nullptr, limits));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->records.size(), 20'000u);
+}
+
+// Whatever the figures of a budget, it is at least its floor and at most its ceiling.
+TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
+  const struct {
+    RecordBudget budget;
+    std::size_t bytes;
+    std::size_t kindPerByte;
+    std::size_t expected;
+  } cases[] = {
+      {{.floor = 16, .perByte = 0, .ceiling = 64}, 10, 0, 16},
+      {{.floor = 16, .perByte = 0, .ceiling = 64}, 10, 3, 30},
+      {{.floor = 16, .perByte = 2, .ceiling = 64}, SIZE_MAX, 0, 64},
+      {{.floor = 16, .perByte = 2, .ceiling = 64}, 20, 5, 64},
+      {{.floor = 0, .perByte = 256, .ceiling = 1 << 20}, 100, 1000, 100'000},
+  };
+  for (const auto& [budget, bytes, kindPerByte, expected] : cases)
+    EXPECT_EQ(budget.forBody(bytes, kindPerByte), expected) << bytes << " " << kindPerByte;
 }
 
 }  // namespace

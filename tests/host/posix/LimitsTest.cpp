@@ -62,15 +62,44 @@ constexpr long kFarBelowTheRecordsKiB = kBudgetKiB / 2;
 // Less than TinyXML takes for 2^21 nodes, and more than copies of their text.
 constexpr long kFarBelowTheTreeKiB = 256 << 10;
 
+/// `count` fire alarms with nothing but their ids.
+std::string terseAlarms(int count) {
+  std::string alarms = "<FireList>";
+  for (int id = 1; id <= count; ++id) alarms += "<Fire id='" + std::to_string(id) + "'/>";
+  return alarms + "</FireList>";
+}
+
+// The terminals' array alone would take more; each alarm holds 16 regions whatever its text.
 TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
-  const std::string list =
-      "<TerminalList>" +
-      repeat("<a/>", static_cast<int>((kBudgetKiB << 10) / sizeof(ZTTerminal) + 1)) +
-      "</TerminalList>";
-  peakSinceLast();
-  const long before = peakSinceLast();
-  EXPECT_EQ(eventsOf(this->list(kTerminal), list), Events({{kOnTerminalList, "null"}}));
-  EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB);
+  const struct {
+    DataType type;
+    std::string list;
+    Event refused;
+  } cases[] = {
+      {kTerminal,
+       "<TerminalList>" +
+           repeat("<a/>", static_cast<int>((kBudgetKiB << 10) / sizeof(ZTTerminal) + 1)) +
+           "</TerminalList>",
+       {kOnTerminalList, "null"}},
+      {kFire, terseAlarms(24'000), {kOnFireList, "null"}},
+  };
+  for (const auto& [type, list, refused] : cases) {
+    peakSinceLast();
+    const long before = peakSinceLast();
+    EXPECT_EQ(eventsOf(this->list(type), list), Events({refused}));
+    EXPECT_LT(peakSinceLast() - before, kFarBelowTheRecordsKiB / 4) << list.substr(0, 20);
+  }
+}
+
+// 20,000 of them take 242 MiB, and arrive whole.
+TEST_F(Limits, TerseAlarmsNearTheCeilingArriveWhole) {
+  const Events events = eventsOf(list(kFire), terseAlarms(20'000));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, kOnFireList);
+  const std::string& described = events[0].arguments;
+  std::size_t records = 0;
+  for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at) ++records;
+  EXPECT_EQ(records, 20'000u);
 }
 
 // The records of the capture points would take nearly all of the budget. The handle is stopped from
