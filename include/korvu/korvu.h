@@ -25,7 +25,9 @@
  * read when its tree would have more than 1048576 XML nodes; a list that is read one record at a
  * time cannot be read when one of its records, or what lies beside them, would, and is then
  * refused whole. Nor can it be read when its records, with their arrays, would take more than 256
- * times its length, with at least 16 MiB and at most 256 MiB allowed. Of a body that cannot be
+ * times its length (626 times for microphones and 1148 for fire alarms, whose records hold 16
+ * regions, so that their tersest elements fit), with at least 16 MiB and at most 256 MiB allowed;
+ * such a list is refused before its records are made. Of a body that cannot be
  * read, a list arrives as an empty one, or for schemes not at all, and an item or a push calls
  * nothing; the library prints one line. So one frame costs the host at most about 800 MB while it
  * is read, and nothing once its callbacks have returned: three copies of its text, a tree of about

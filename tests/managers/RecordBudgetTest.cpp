@@ -49,10 +49,11 @@ TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1023), 0u);
 }
 
-// The lines of the log are kept, and copied for the host, so each counts twice.
+// The lines of the log are kept, and copied for the host, so each counts twice; the lines of one
+// answer are charged to its body however many came before.
 TEST(RecordBudget, TheLinesOfTheLogCountTwice) {
-  const auto linesOf = [](int count) {
-    ZTLogManage log;
+  ZTLogManage log;
+  const auto linesOf = [&](int count) {
     log.onResponse(RequestType::kServiceLog,
                    withinBudget(xml("<ServiceLogList>" + repeat("<logline time='1'/>", count) +
                                     "</ServiceLogList>")));
@@ -60,9 +61,12 @@ TEST(RecordBudget, TheLinesOfTheLogCountTwice) {
     log.appendLinesTo(lines);
     return lines.size();
   };
-  const int fit = recordsThatFit(2 * sizeof(ZTServiceLogDataField));
+  const int fit = recordsThatFit(2 * sizeof(ZTServiceLogDataField)) - 1;
+  EXPECT_EQ(linesOf(1), 1u);
   EXPECT_EQ(linesOf(fit), static_cast<std::size_t>(fit));
-  EXPECT_EQ(linesOf(fit + 1), 0u);
+  EXPECT_EQ(linesOf(fit * 2), 0u);
+  EXPECT_EQ(linesOf(1), 1u);
+  EXPECT_EQ(linesOf(fit * 2), 0u);
 }
 
 // The budget in proportion to the body, under a ceiling that a test can reach quickly: the usual
@@ -160,6 +164,13 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   };
   for (const auto& [budget, bytes, kindPerByte, expected] : cases)
     EXPECT_EQ(budget.forBody(bytes, kindPerByte), expected) << bytes << " " << kindPerByte;
+
+  // The factors that the header gives.
+  const std::string text(1000, ' ');
+  const MessageBody body = underCeiling(text, SIZE_MAX);
+  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 626'000u);
+  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'148'000u);
+  EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
 }
 
 }  // namespace

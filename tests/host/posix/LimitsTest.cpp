@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/MediaTest.h"
+#include "support/posix/PeakMemory.h"
 
 namespace korvu::test {
 namespace {
@@ -42,17 +43,6 @@ TEST_F(Limits, RunningOutOfThreadsIsReportedAndPasses) {
   }
   EXPECT_EQ(statesAfter(udp_.order()), mediaState(kMediaStarted));
   EXPECT_EQ(runSystem(other), 0);
-}
-
-/// The most memory that the process has held since the last call, in KiB.
-long peakSinceLast() {
-  std::ifstream status("/proc/self/status");
-  long peak = -1;
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) peak = std::stol(line.substr(line.find_first_of("0123456789")));
-  }
-  std::ofstream("/proc/self/clear_refs") << "5";
-  return peak;
 }
 
 constexpr long kBudgetKiB = 256 << 10;
@@ -186,15 +176,6 @@ TEST_F(TreeLimit, AListWithARecordBeyondTheLimitIsRefused) {
 TEST_F(TreeLimit, AListWithAnElementBehindItBeyondTheLimitIsRefused) {
   expectRefused(false, "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>",
                 {{kOnTerminalList, "null"}});
-}
-
-// Of these, only the first record is read, and only the region of a Region element.
-TEST_F(TreeLimit, APushedListOfBroadcastsIsNotParsedWholeForItsFirstRecord) {
-  expectRefused(true, "<BroadcastList>", "</BroadcastList>", {});
-}
-
-TEST_F(TreeLimit, APushedListOfRegionsIsNotParsedWholeForARegion) {
-  expectRefused(true, "<BroadcastRegions>", "</BroadcastRegions>", {});
 }
 
 TEST_F(Limits, DescriptorNumbersMayBeHigh) {

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "managers/ZTBroadcastManage.h"
+#include "managers/ZTCaptrueManage.h"
+#include "managers/ZTFireManage.h"
+#include "managers/ZTLogManage.h"
+#include "managers/ZTMicManage.h"
+#include "managers/ZTRegionManage.h"
+#include "managers/ZTServerConfigManage.h"
+#include "managers/ZTSwitchPowerManage.h"
+#include "managers/ZTTerminalManage.h"
+#include "support/Xml.h"
+#include "support/posix/PeakMemory.h"
+
+namespace korvu::test {
+namespace {
+
+struct Handler {
+  const char* name;
+  const char* list;
+  void (*read)(const MessageBody& body);
+};
+
+// Each body is within the node limit, and its tree would take about 220 MB. These handlers read
+// one record of it, or none, and none of them may make it one tree.
+class OneReader : public testing::TestWithParam<Handler> {};
+
+TEST_P(OneReader, ReadsTheListChildByChild) {
+  const auto& [name, list, read] = GetParam();
+  const std::string text =
+      xml("<" + std::string(list) + ">" + repeat("<a/>", 1'000'000) + "</" + list + ">");
+  peakSinceLast();
+  const long before = peakSinceLast();
+  read(MessageBody(text));
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryHandler, OneReader,
+    testing::Values(Handler{"TerminalPush", "TerminalList",
+                            [](const MessageBody& body) { ZTTerminalManage::parseTerminal(body); }},
+                    Handler{"MicById", "MicList",
+                            [](const MessageBody& body) {
+                              ZTMicManage().onResponse(RequestType::kMicGet, body);
+                            }},
+                    Handler{"CapturePush", "CapList",
+                            [](const MessageBody& body) { ZTCaptrueManage::parseCap(body); }},
+                    Handler{"FireById", "FireList",
+                            [](const MessageBody& body) { ZTFireManage::parseFire(body); }},
+                    Handler{"SwitchPowerPush", "SwitchPowerList",
+                            [](const MessageBody& body) {
+                              ZTSwitchPowerManage::parseSwitchPower(body);
+                            }},
+                    Handler{"BroadcastPush", "BroadcastList",
+                            [](const MessageBody& body) { ZTBroadcastManage().onServerSet(body); }},
+                    Handler{"RegionPush", "BroadcastRegions",
+                            [](const MessageBody& body) { ZTRegionManage().onServerSet(body); }},
+                    Handler{"RegionList", "BroadcastRegions",
+                            [](const MessageBody& body) { ZTRegionManage::parseRegionList(body); }},
+                    Handler{"ServiceLog", "ServiceLogList",
+                            [](const MessageBody& body) {
+                              ZTLogManage().onResponse(RequestType::kServiceLog, body);
+                            }},
+                    Handler{"Directory", "DirectoryList",
+                            [](const MessageBody& body) {
+                              ZTServerConfigManage().onResponse(RequestType::kDirectoryGet, body);
+                            }},
+                    Handler{"Storage", "StorageInfo",
+                            [](const MessageBody& body) {
+                              ZTServerConfigManage().onResponse(RequestType::kStorage, body);
+                            }}),
+    [](const testing::TestParamInfo<Handler>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace korvu::test
