@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "managers/OwnedTask.h"
 #include "managers/QJCallStrategyMgr.h"
 #include "managers/QJTerminalMapsViewMgr.h"
 #include "managers/ZTFireManage.h"
@@ -171,6 +172,25 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   EXPECT_EQ(recordBudgetOf<ZTMic>(body), 626'000u);
   EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'148'000u);
   EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
+}
+
+// A copy that finds no room keeps nothing of the task it was copied from.
+TEST(RecordBudget, ACopyWithoutRoomPointsIntoNothingOfItsSource) {
+  char context[] = "context";
+  std::int32_t terminals[] = {1, 2};
+  MZRTask task = korvuNewTask();
+  task.context = context;
+  task.contextLength = 7;
+  task.terminalIds = terminals;
+  task.terminalCount = 2;
+  ArrayStore arrays;
+  arrays.limitTo(0);
+  const MZRTask copy = copyTask(task, arrays);
+  EXPECT_TRUE(arrays.isOverspent());
+  EXPECT_EQ(copy.context, nullptr);
+  EXPECT_EQ(copy.contextLength, 0u);
+  EXPECT_EQ(copy.terminalIds, nullptr);
+  EXPECT_EQ(copy.terminalCount, 0);
 }
 
 }  // namespace
