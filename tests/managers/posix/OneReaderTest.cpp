@@ -21,6 +21,8 @@ struct Handler {
   void (*read)(const MessageBody& body);
 };
 
+void PrintTo(const Handler& handler, std::ostream* out) { *out << handler.name; }
+
 // Each body is within the node limit, and its tree would take about 220 MB. These handlers read
 // one record of it, or none, and none of them may make it one tree.
 class OneReader : public testing::TestWithParam<Handler> {};
