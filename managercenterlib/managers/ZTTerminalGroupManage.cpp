@@ -1,7 +1,10 @@
 #include "managers/ZTTerminalGroupManage.h"
 
+#include <cstring>
+
 #include "core/protocol/XmlWriter.h"
 #include "core/protocol/ZTCommandRequest.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -17,6 +20,15 @@ void readGroupElement(const XmlReader& element, ZTTerminalGroup& node) {
     readGroupElement(child, *node.children.emplace_back(std::make_unique<ZTTerminalGroup>()));
   }
   node.terminals = element.children("t").presentNumbers("id");
+}
+
+// What the groups below `element` and their terminals will take, before any is made.
+std::size_t costOf(const XmlReader& element) {
+  std::size_t cost = sizeof(ZTTerminalGroup) + sizeof(std::unique_ptr<ZTTerminalGroup>);
+  if (const char* name = element.attribute("name")) cost += std::strlen(name) + 1;
+  cost += element.children("t").size() * sizeof(int);
+  for (const XmlReader child : element.children(kGroup)) cost += costOf(child);
+  return cost;
 }
 
 void groupToXml(const ZTTerminalGroup& node, XmlWriter& parent) {
@@ -56,6 +68,12 @@ int ZTTerminalGroupManage::parseGroups(const MessageBody& body) {
   const LockGuard guard(&lock_);
   clearGroupTree(root_);
   if (!element) return -1;
+  // The tree is copied for the host too.
+  const std::size_t budget = recordBudgetOf<ZTTerminalGroup>(body);
+  if (2 * costOf(element) > budget) {
+    reportOverBudget(budget);
+    return -1;
+  }
   root_.id = ZTTerminalGroup::kRootId;
   root_.name = kRootName;
   readGroupElement(element, root_);

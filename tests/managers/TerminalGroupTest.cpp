@@ -2,6 +2,7 @@
 
 #include "managers/ZTTerminalGroupManage.h"
 #include "support/Wire.h"
+#include "support/Xml.h"
 
 namespace korvu::test {
 namespace {
@@ -46,6 +47,24 @@ TEST(TerminalGroups, AGroupMarkedAsTheRootIsSavedWithoutAName) {
             message("SET MZR/1.0\r\nCSeq: 3\r\nData: TerminalGroups\r\n",
                     R"(<TerminalGroups><group><group name="b" /><t id="1" /></group>)"
                     R"(</TerminalGroups>)"));
+}
+
+// The tree and the host's copy of it are charged to the body's budget before they are made.
+TEST(TerminalGroups, ATreeThatWouldTakeMoreThanTheBudgetIsNotMade) {
+  constexpr std::size_t kBudget = std::size_t{1} << 20;
+  BodyLimits limits;
+  limits.records = {.floor = kBudget, .perByte = 1, .ceiling = kBudget};
+  const auto groupsIn = [&](int count) {
+    const std::string text =
+        xml("<TerminalGroups>" + repeat("<group><t id='1'/></group>", count) + "</TerminalGroups>");
+    ZTTerminalGroupManage groups;
+    const int result = groups.parseGroups(MessageBody(text, nullptr, limits));
+    return result == 0 ? groups.copyRoot()->children.size() : 0;
+  };
+  const std::size_t each = sizeof(ZTTerminalGroup) + sizeof(void*) + sizeof(int);
+  const int fit = static_cast<int>(kBudget / 2 / each) - 1;
+  EXPECT_EQ(groupsIn(fit), static_cast<std::size_t>(fit));
+  EXPECT_EQ(groupsIn(fit + 2), 0u);
 }
 
 }  // namespace
