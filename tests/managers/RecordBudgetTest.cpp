@@ -8,6 +8,7 @@
 #include "managers/ZTMicManage.h"
 #include "managers/ZTRegionManage.h"
 #include "managers/ZTSwitchPowerManage.h"
+#include "managers/ZTTaskBaseManage.h"
 #include "managers/ZTTerminalManage.h"
 #include "managers/ZTUserManage.h"
 #include "support/Xml.h"
@@ -172,6 +173,37 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   EXPECT_EQ(recordBudgetOf<ZTMic>(body), 626'000u);
   EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'148'000u);
   EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
+}
+
+// The largest lawful lists that a server sends, with the ordinary budget.
+TEST(RecordBudget, TheLargestLawfulListsArriveWhole) {
+  std::string terminals;
+  for (int id = 1; id <= 100'000; ++id) {
+    terminals += "<Terminal id='" + std::to_string(id) + "' name='Terminal " + std::to_string(id) +
+                 "' ip='192.0.2.1' status='1' volume='40' power='1'/>";
+  }
+  const auto list = ZTTerminalManage::parseTerminalList(
+      MessageBody(xml("<TerminalList>" + terminals + "</TerminalList>")));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->records.size(), 100'000u);
+
+  std::string ids;
+  for (int id = 1; id <= 10'000; ++id) ids += "<t id='" + std::to_string(id) + "'/>";
+  const auto regions = ZTRegionManage::parseRegionList(
+      MessageBody(xml("<BroadcastRegions><Region id='1' name='Everywhere'>" + ids +
+                      "</Region></BroadcastRegions>")));
+  ASSERT_EQ(regions.records.size(), 1u);
+  EXPECT_EQ(regions.records[0].terminalCount, 10'000);
+  EXPECT_EQ(regions.records[0].terminalIds[9'999], 10'000);
+
+  std::string files;
+  for (int i = 1; i <= 5'000; ++i)
+    files += "<f i='" + std::to_string(i) + "' n='/media/Song " + std::to_string(i) + ".mp3'/>";
+  ZTPlayTaskManage tasks;
+  const auto read = tasks.parseTaskList(MessageBody(
+      xml("<TaskList><Task id='1' name='All day'><files>" + files + "</files></Task></TaskList>")));
+  ASSERT_EQ(read.records.size(), 1u);
+  EXPECT_EQ(read.records[0].fileCount, 5'000);
 }
 
 // A copy that finds no room keeps nothing of the task it was copied from.
