@@ -29,9 +29,9 @@
  * regions, so that their tersest elements fit), with at least 16 MiB and at most 256 MiB allowed;
  * such a list is refused before its records are made. Of a body that cannot be
  * read, a list arrives as an empty one, or for schemes not at all, and an item or a push calls
- * nothing; the library prints one line. So one frame costs the host at most about 800 MB while it
- * is read, and nothing once its callbacks have returned: three copies of its text, a tree of about
- * 300 MB and 256 MiB of records.
+ * nothing unless its callback below gets null for it; the library prints one line. So one frame
+ * costs the host at most about 800 MB while it is read, and nothing once its callbacks have
+ * returned: three copies of its text, a tree of about 300 MB and 256 MiB of records.
  *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on
@@ -178,11 +178,11 @@ typedef enum CallbackType {
   kOnTerminalDeleted = 2,     /**< Deleted */
   kOnPlayTaskList = 3,        /**< TaskList */
   kOnPlayTaskById = 4,        /**< Task: no export asks for it */
-  kOnPlayTaskItem = 5,        /**< Task: updated or pushed; null for a push without a task */
+  kOnPlayTaskItem = 5,        /**< Task: updated or pushed; null for a push with no readable task */
   kOnPlayTaskDeleted = 6,     /**< Deleted */
   kOnPlayTaskRun = 7,         /**< Flag: started */
   kOnPlayTaskEnd = 8,         /**< Flag: stopped */
-  kOnPlayTaskAdded = 9,       /**< Task: added; null for an answer without a task */
+  kOnPlayTaskAdded = 9,       /**< Task: added; null for an answer with no readable task */
   kOnPlayTaskStoredList = 10, /**< TaskList: never called */
   kOnUserList = 11,           /**< UserList */
   kOnUserItem = 12,           /**< User: added, updated or pushed */

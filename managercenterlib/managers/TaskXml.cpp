@@ -105,7 +105,7 @@ MZRTask readTaskAttributes(const XmlReader& element, ArrayStore& arrays) {
   element.read("instime", task.instime);
   element.read("isins", task.isins);
   element.read("ps", task.ps);
-  if (const char* context = element.attribute("context")) attachContext(task, context, arrays);
+  if (const XmlText context = element.text("context")) attachContext(task, context.view(), arrays);
   return task;
 }
 
@@ -123,8 +123,8 @@ MZRFile readFile(const XmlReader& element) {
   element.read("i", file.i);
   element.read("rule", file.rule);
   element.read("t", file.t);
-  if (const char* text = element.attribute("n")) {
-    const std::string_view path = text;
+  if (const XmlText text = element.text("n")) {
+    const std::string_view path = text.view();
     storeText(std::span(file.path, kFileTextSize), path);
     // Without a slash, npos + 1 is the start.
     storeText(std::span(file.fileName, kFileTextSize), path.substr(path.rfind('/') + 1));

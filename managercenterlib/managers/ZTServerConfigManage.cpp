@@ -148,8 +148,8 @@ void ZTServerConfigManage::reportDateTime(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportMediaDir(const MessageBody& body) const {
-  if (const char* directory = body.find(kMediaDirectory).attribute("directory"))
-    notify(mediaDirCallback_, directory);
+  if (const XmlText directory = body.find(kMediaDirectory).text("directory"))
+    notify(mediaDirCallback_, directory.c_str());
 }
 
 void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
@@ -189,8 +189,8 @@ void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportMachineName(const MessageBody& body) const {
-  if (const char* name = body.find(kMachineName).attribute("name"))
-    notify(machineNameCallback_, name);
+  if (const XmlText name = body.find(kMachineName).text("name"))
+    notify(machineNameCallback_, name.c_str());
 }
 
 }  // namespace korvu

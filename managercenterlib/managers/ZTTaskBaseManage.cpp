@@ -170,6 +170,8 @@ void ZTTaskBaseManage::onResponse(RequestType requestType, const MessageBody& bo
 
 void ZTTaskBaseManage::onServerSetData(std::string_view data, const MessageBody& body) {
   if (data != family_.itemDataName) return;
+  // A push that names the family reaches the host whatever its body holds: with null when the
+  // body holds no task, or cannot be read at all.
   auto task = parseTask(body);
   notify(updatedCallback_, task ? &task->record : nullptr);
 }

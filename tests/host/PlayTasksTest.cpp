@@ -75,6 +75,7 @@ TEST_F(PlayTasks, AnswersAndPushesReachTheHost) {
        {{kOnPlayTaskItem, "{id=2 " + kDefaults + "}"}}},
       {update(kPlayTask, &task), "", {}},
       {add(kPlayTask, &task), "", {{kOnPlayTaskAdded, "null"}}},
+      {add(kPlayTask, &task), "<Task id='3'></Tasks>", {{kOnPlayTaskAdded, "null"}}},
       {update(kPlayTaskRun, &task), "", {{kOnPlayTaskRun, "true"}}},
       {update(kPlayTaskEnd, &task), "", {{kOnPlayTaskEnd, "true"}}},
       {update(kPlayTaskPause, &task), "<Task/>", {}},
@@ -83,6 +84,8 @@ TEST_F(PlayTasks, AnswersAndPushesReachTheHost) {
   expectPushes({
       {setPush("<Task id='3'/>", "Task"), {{kOnPlayTaskItem, "{id=3 " + kDefaults + "}"}}},
       {setPush("<Other/>", "Task"), {{kOnPlayTaskItem, "null"}}},
+      {setPush("<Task id='3'></Tasks>", "Task"), {{kOnPlayTaskItem, "null"}}},
+      {setPush("<Task id='3' id='4'/>", "Task"), {{kOnPlayTaskItem, "null"}}},
       {setPush("<Task/>") + setPush("<Task/>", "QuickTask"), {}},
   });
 }

@@ -6,6 +6,14 @@
 
 namespace korvu {
 
+XmlText::XmlText(const char* text) {
+  if (!text) return;
+  const std::string_view valid = validUtf8(text, mended_);
+  // A mended text is mended_ itself, whose data() is terminated.
+  text_ = valid.data();
+  size_ = valid.size();
+}
+
 std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
@@ -16,14 +24,14 @@ const char* XmlReader::attribute(const char* name) const {
 
 bool XmlReader::read(const char* name, std::span<char> field) const {
   const char* text = attribute(name);
-  if (text) storeText(field, text);
+  if (text) storeValidText(field, text);
   return text != nullptr;
 }
 
 bool XmlReader::read(const char* name, std::string& field) const {
-  const char* text = attribute(name);
-  if (text) field = text;
-  return text != nullptr;
+  const XmlText text = this->text(name);
+  if (text) field = text.view();
+  return static_cast<bool>(text);
 }
 
 bool XmlReader::read(const char* name, std::pmr::string& field) const {

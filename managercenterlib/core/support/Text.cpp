@@ -25,6 +25,51 @@ std::string_view dropUnfinishedCharacter(std::string_view text) {
   return text;
 }
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr unsigned char kContinuationLow = 0x80;
+constexpr unsigned char kContinuationHigh = 0xBF;
+
+// The bytes that may begin a character of more than one byte, and the range that its second byte
+// must lie in: narrower for the few leads whose full range would give an overlong form, a surrogate
+// or a code point past U+10FFFF.
+struct Lead {
+  unsigned char first;
+  unsigned char last;
+  std::size_t length;
+  unsigned char secondLow;
+  unsigned char secondHigh;
+};
+constexpr Lead kLeads[] = {
+    {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF}, {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
+};
+
+struct Unit {
+  std::size_t length;  ///< The bytes that it takes.
+  bool valid;
+};
+
+// The character at the start of a text that is not empty, or else the longest run of bytes there
+// that a character could begin with.
+Unit nextUnit(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  if (lead < kContinuationLow) return {1, true};
+  const Lead* const row = std::ranges::find_if(
+      kLeads, [lead](const Lead& entry) { return lead >= entry.first && lead <= entry.last; });
+  if (row == std::end(kLeads)) return {1, false};
+  unsigned char low = row->secondLow;
+  unsigned char high = row->secondHigh;
+  for (std::size_t next = 1; next < row->length; ++next) {
+    if (next == text.size()) return {next, false};
+    const auto byte = static_cast<unsigned char>(text[next]);
+    if (byte < low || byte > high) return {next, false};
+    low = kContinuationLow;
+    high = kContinuationHigh;
+  }
+  return {row->length, true};
+}
+
 std::optional<platform::Encoding> encodingNamed(std::string_view code) {
   if (code == "utf-8") return platform::Encoding::kUtf8;
   if (code == "gbk") return platform::Encoding::kGbk;
@@ -40,6 +85,33 @@ std::string_view cutText(std::string_view text, std::size_t maxBytes) {
 void storeText(std::span<char> field, std::string_view text) {
   const std::string_view kept = cutText(text, field.size() - 1);
   std::fill(std::copy(kept.begin(), kept.end(), field.begin()), field.end(), '\0');
+}
+
+std::string_view validUtf8(std::string_view text, std::string& mended) {
+  std::size_t valid = 0;
+  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;)
+    valid += unit.length;
+  if (valid == text.size()) return text;
+  mended.assign(text.substr(0, valid));
+  for (std::string_view rest = text.substr(valid); !rest.empty();) {
+    const Unit unit = nextUnit(rest);
+    mended.append(unit.valid ? rest.substr(0, unit.length) : kReplacement);
+    rest.remove_prefix(unit.length);
+  }
+  return mended;
+}
+
+void storeValidText(std::span<char> field, std::string_view text) {
+  const auto end = field.end() - 1;
+  auto out = field.begin();
+  for (std::string_view rest = text; !rest.empty();) {
+    const Unit unit = nextUnit(rest);
+    const std::string_view bytes = unit.valid ? rest.substr(0, unit.length) : kReplacement;
+    if (static_cast<std::size_t>(end - out) < bytes.size()) break;
+    out = std::copy(bytes.begin(), bytes.end(), out);
+    rest.remove_prefix(unit.length);
+  }
+  std::fill(out, field.end(), '\0');
 }
 
 std::string_view fieldText(std::span<const char> field) {
