@@ -52,12 +52,15 @@ constexpr long kFarBelowTheRecordsKiB = kBudgetKiB / 2;
 // Less than TinyXML takes for 2^21 nodes, and more than copies of their text.
 constexpr long kFarBelowTheTreeKiB = 256 << 10;
 
-/// `count` fire alarms with nothing but their ids.
-std::string terseAlarms(int count) {
-  std::string alarms = "<FireList>";
-  for (int id = 1; id <= count; ++id) alarms += "<Fire id='" + std::to_string(id) + "'/>";
-  return alarms + "</FireList>";
+/// `count` elements with nothing but their ids, in a list.
+std::string terse(std::string_view list, std::string_view element, int count) {
+  std::string text = "<" + std::string(list) + ">";
+  for (int id = 1; id <= count; ++id)
+    text += "<" + std::string(element) + " id=\"" + std::to_string(id) + "\" />";
+  return text + "</" + std::string(list) + ">";
 }
+
+std::string terseAlarms(int count) { return terse("FireList", "Fire", count); }
 
 // The terminals' array alone would take more; each alarm holds 16 regions whatever its text.
 TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
@@ -81,15 +84,29 @@ TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   }
 }
 
-// 20,000 of them take 242 MiB, and arrive whole.
-TEST_F(Limits, TerseAlarmsNearTheCeilingArriveWhole) {
-  const Events events = eventsOf(list(kFire), terseAlarms(20'000));
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].type, kOnFireList);
-  const std::string& described = events[0].arguments;
-  std::size_t records = 0;
-  for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at) ++records;
-  EXPECT_EQ(records, 20'000u);
+// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 241 MiB.
+TEST_F(Limits, TerseListsArriveWhole) {
+  const struct {
+    DataType type;
+    std::string list;
+    int callback;
+    std::size_t count;
+  } cases[] = {
+      {kFire, terse("FireList", "Fire", 2'000), kOnFireList, 2'000},
+      {kMic, terse("MicList", "Mic", 5'000), kOnMicList, 5'000},
+      {kFire, terse("FireList", "Fire", 20'000), kOnFireList, 20'000},
+  };
+  for (const auto& [type, list, callback, count] : cases) {
+    SCOPED_TRACE(list.substr(0, 20) + std::to_string(count));
+    const Events events = eventsOf(this->list(type), list);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, callback);
+    const std::string& described = events[0].arguments;
+    std::size_t records = 0;
+    for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at)
+      ++records;
+    EXPECT_EQ(records, count);
+  }
 }
 
 // The records of the capture points would take nearly all of the budget. The handle is stopped from
