@@ -303,7 +303,11 @@ int ZTNetManage::splitMessages() {
   while (!stopped_) {
     const auto message = splitter_.next();
     if (!message) break;
-    dispatchMessage(*message);
+    if (message->dropped) {
+      printDiagnostic(message->dropped);
+      continue;
+    }
+    dispatchMessage(message->text);
   }
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
