@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <malloc.h>
 
+#include <fstream>
+
 #include "support/HostTest.h"
 #include "support/Watched.h"
 
@@ -24,11 +26,11 @@ extern "C" __attribute__((visibility("default"))) int malloc_trim(size_t pad) {
 namespace korvu::test {
 namespace {
 
-using Heap = LoggedInTest;
+using Memory = LoggedInTest;
 
 // A long body leaves much of the heap free once its records are gone, and the heap would keep it.
 // A walk through the heap after each short message would cost more than the message.
-TEST_F(Heap, IsGivenBackOnceTheCallbacksOfALongBodyHaveReturned) {
+TEST_F(Memory, IsGivenBackOnceTheCallbacksOfALongBodyHaveReturned) {
   const int before = trims.get();
   EXPECT_EQ(eventsOf(repeat(setPush("<CapList><Cap id='1'/></CapList>"), 100)).size(), 100u);
   EXPECT_EQ(trims.get(), before);
@@ -44,6 +46,31 @@ TEST_F(Heap, IsGivenBackOnceTheCallbacksOfALongBodyHaveReturned) {
   reactWith({});
   EXPECT_EQ(duringCallback, before);
   EXPECT_EQ(trims.get(), before + 1);
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(line.find_first_of("0123456789")));
+  }
+  return -1;
+}
+
+// Nothing more need come for the text of a long message to go: a server may say nothing for
+// minutes. Its frame and its message would each keep 32 MiB.
+TEST_F(Memory, KeepsNoTextOfAMessageThatHasBeenRead) {
+  constexpr long kOneCopyKiB = 32 << 10;
+  const std::string body =
+      xml("<Nobody><a>" + std::string(kOneCopyKiB << 10, 'x') + "</a></Nobody>");
+  // Made before the count starts, and kept until it ends.
+  const std::string frame = serverFrame(message("SET MZR/1.0\r\n", body));
+  settle();
+  const int before = trims.get();
+  const long resident = residentKiB();
+  server().peer()->sendBytes(frame);
+  // Given back after the message, and so after its text.
+  EXPECT_TRUE(trims.await([&](int count) { return count > before; }));
+  EXPECT_LT(residentKiB() - resident, kOneCopyKiB * 3 / 4);
 }
 
 }  // namespace
