@@ -11,7 +11,7 @@ namespace korvu {
 class MessageSplitter {
  public:
   /// The most that a message's header block may hold. The server's lines are a name and a number
-  /// or a word, none longer than "Data: PowerSchemeListData", and a block of them less than 200
+  /// or a short word, such as "Data: BroadcastRegions", and a block of them takes less than 200
   /// bytes.
   static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 
