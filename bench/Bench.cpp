@@ -239,17 +239,24 @@ void pushes() {
            "ms", 2.5);
 }
 
-/// The most memory that the process has held since the last call, in MB.
-double peakMegabytesSinceLast() {
+/// A figure of the process's status, such as "VmRSS", in MB.
+double statusMegabytes(const char* name) {
   std::FILE* status = std::fopen("/proc/self/status", "r");
   require(status, "status");
-  long peakKiB = -1;
+  const std::string format = name + std::string(": %ld");
+  long kiB = -1;
   for (char line[256]; std::fgets(line, sizeof line, status);)
-    std::sscanf(line, "VmHWM: %ld", &peakKiB);
+    std::sscanf(line, format.c_str(), &kiB);
   std::fclose(status);
+  return static_cast<double>(kiB) / 1024;
+}
+
+/// The most memory that the process has held since the last call, in MB.
+double peakMegabytesSinceLast() {
+  const double peak = statusMegabytes("VmHWM");
   std::FILE* reset = std::fopen("/proc/self/clear_refs", "w");
   require(reset && std::fputs("5", reset) >= 0 && std::fclose(reset) == 0, "clear_refs");
-  return static_cast<double>(peakKiB) / 1024;
+  return peak;
 }
 
 struct Refusal {
@@ -325,6 +332,98 @@ void refusals() {
     stops.push_back(rig.host.stop());
   }
   limitRow("stop to handle gone while refusing, worst of 5", percentile(stops, 1), "ms", 100);
+}
+
+struct Cost {
+  double peak;      // The growth of the process's peak while it is read.
+  double resident;  // What it still holds two seconds after the callback.
+};
+
+/// Answers a fire list: `before`, the text of `answer` with the request's CSeq in place of '#', and
+/// `after`. The frames are made beforehand, since the cipher would hold the server up.
+/// `delivered` is the number of alarms that reach the callback.
+Cost costOf(const std::vector<std::string>& before, const std::string& answer,
+            const std::vector<std::string>& after, unsigned delivered) {
+  Rig rig;
+  setCallbackHandle(rig.host, kOnFireList,
+                    KORVU_CALLBACK(+[](ZTFire*, unsigned n) { noteDelivery(n); }));
+  rig.host.request(delData, kTerminal, 1);
+  const double resident = statusMegabytes("VmRSS");
+  peakMegabytesSinceLast();
+  const double peakBefore = peakMegabytesSinceLast();
+  const auto start = Clock::now();
+  rig.server.next([&](Peer& peer, const Request& request) {
+    for (const std::string& frame : before) peer.sendBytes(frame);
+    const std::size_t mark = answer.find('#');
+    peer.send(answer.substr(0, mark) + std::to_string(request.cseq) + answer.substr(mark + 1));
+    for (const std::string& frame : after) peer.sendBytes(frame);
+  });
+  rig.host.request(getDataList, kFire);
+  millisecondsUntilDelivered(start, delivered);
+  rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
+  const double peak = peakMegabytesSinceLast() - peakBefore;
+  std::this_thread::sleep_for(2s);
+  return {peak, statusMegabytes("VmRSS") - resident};
+}
+
+constexpr std::size_t kMaxFrameText = std::size_t{64} << 20;
+constexpr std::string_view kDeclaration =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
+
+/// `text` in frames of at most 64 MiB.
+std::vector<std::string> framesOf(std::string_view text) {
+  std::vector<std::string> frames;
+  for (std::size_t at = 0; at < text.size(); at += kMaxFrameText)
+    frames.push_back(serverFrame(text.substr(at, kMaxFrameText)));
+  return frames;
+}
+
+std::string okHeader(std::size_t bodySize) {
+  return "MZR/1.0 200 OK\r\nCSeq: #\r\nContextLength: " + std::to_string(bodySize) + "\r\n\r\n";
+}
+
+// The worst that one frame, or one message, can cost: alarms whose records take nearly all of
+// their 256 MiB, beside an element whose tree has as many nodes as one may have. Each of its texts
+// just passes a length at which a string's room doubles, so that the tree wastes most.
+void frameCosts() {
+  const std::string alarms = "<FireList>" + repeat("<a/>", 21'000) + "</FireList>";
+  const auto heaviest = [&](std::size_t size) {
+    std::string elements = alarms + "<b>";
+    const std::string child = "<c>" + std::string(121, 'x') + "</c>";
+    while (elements.size() + child.size() + 4 <= size) elements += child;
+    return elements + "</b>";
+  };
+  // In its own frame, after the answer's header.
+  const std::string body =
+      std::string(kDeclaration) + heaviest(kMaxFrameText - kDeclaration.size());
+  const Cost frame = costOf({}, okHeader(body.size()), {serverFrame(body)}, 21'000);
+  // The public header gives this figure as what one frame costs at most.
+  limitRow(
+      "64 MiB frame: 21,000 terse alarms beside 1,047,000 nodes, half of them texts of 121 bytes: "
+      "growth of peak",
+      frame.peak, "MB", 640);
+  limitRow("the same: resident 2 s after its callback", frame.resident, "MB", 100);
+
+  // The same body, its header cut after the CSeq, and its halves in two more frames.
+  const std::string rest = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::size_t half = rest.size() / 2;
+  const Cost across =
+      costOf({}, "MZR/1.0 200 OK\r\nCSeq: #\r\n",
+             {serverFrame(rest.substr(0, half)), serverFrame(rest.substr(half))}, 21'000);
+  limitRow("the same body, a message across three frames: growth of peak", across.peak, "MB", 640);
+  limitRow("the same: resident 2 s after its callback", across.resident, "MB", 100);
+
+  // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.
+  const std::string line = std::string(kDeclaration) + "\r\n";
+  const std::string heavy = heaviest(kMaxFrameText);
+  const std::string dropped = "SET MZR/1.0\r\n" + line + std::string(kMaxFrameText - 1024, 'x') +
+                              "\r\nContextLength: " + std::to_string(heavy.size()) + "\r\n\r\n" +
+                              heavy;
+  const std::string small = xml("<FireList><a/></FireList>");
+  const Cost refused = costOf(framesOf(dropped), okHeader(small.size()) + small, {}, 1);
+  limitRow("64 MiB of header and 64 MiB of body in three frames, dropped: growth of peak",
+           refused.peak, "MB", 300);
+  limitRow("the same: resident 2 s after the next answer", refused.resident, "MB", 100);
 }
 
 constexpr double kFrameMs = 1152 / 44.1;
@@ -457,6 +556,7 @@ void run() {
   lists();
   pushes();
   refusals();
+  frameCosts();
   pacing(mp3);
   streamCosts(mp3);
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);

@@ -27,11 +27,15 @@
  * refused whole. Nor can it be read when its records, with their arrays, would take more than 256
  * times its length (626 times for microphones and 1148 for fire alarms, whose records hold 16
  * regions, so that their tersest elements fit), with at least 16 MiB and at most 256 MiB allowed;
- * such a list is refused before its records are made. Of a body that cannot be
- * read, a list arrives as an empty one, or for schemes not at all, and an item or a push calls
- * nothing unless its callback below gets null for it; the library prints one line. So one frame
- * costs the host at most about 800 MB while it is read, and nothing once its callbacks have
- * returned: three copies of its text, a tree of about 300 MB and 256 MiB of records.
+ * such a list is refused before its records are made. Of a body that cannot be read, a list
+ * arrives as an empty one, or for schemes not at all, and an item or a push calls nothing unless
+ * its callback below gets null for it; the library prints one line. A message's
+ * header block may hold 64 KiB, and its XML, from the declaration on, 64 MiB; a message beyond
+ * either is dropped as if it had not come, the library prints one line, and the next one is read.
+ * So one frame, or one message across frames, costs the host at most about 630 MB while it is
+ * read: a copy of its text, a tree of about 300 MB and 256 MiB of records. Once its callbacks have
+ * returned, the library gives that memory back to the system; only the three records that stay
+ * (see Ownership) remain.
  *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on

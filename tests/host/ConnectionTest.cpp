@@ -99,6 +99,18 @@ TEST_F(Connection, AnImpossibleSizeEndsTheRunAfterWhatCameBeforeIt) {
   }
 }
 
+// The server's header blocks are short. One far longer is dropped with its body, and the message
+// behind it is read.
+TEST_F(Connection, AMessageWithAHeaderBlockAbove64KiBIsDroppedWithOneLine) {
+  const std::string lines = "SET MZR/1.0\r\nData: " + std::string(64 * 1024, 'x') + "\r\n";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(eventsOf(message(lines, "<CapList><Cap id='1'/></CapList>") +
+                     setPush("<CapList><Cap id='2'/></CapList>")),
+            Events({{kOnCaptureItem, "{id=2}"}}));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
+
 TEST_F(Connection, ACallbackMayMakeRequestsButCannotWaitForThem) {
   std::vector<int> results;
   reactWith([&](const Event& event) {

@@ -11,6 +11,7 @@
 #include "core/support/Diagnostic.h"
 #include "core/support/Text.h"
 #include "core/support/Time.h"
+#include "platform/Heap.h"
 
 namespace korvu {
 namespace {
@@ -25,6 +26,9 @@ constexpr int kPendingLimitSeconds = 60;
 constexpr std::size_t kReadBytes = 64 * 1024;
 // A whole number of the cipher's 8-byte blocks.
 constexpr std::size_t kDecipherBytes = std::size_t{1} << 20;
+// Reading a message of this length can take tens of megabytes. After shorter ones the heap holds
+// little that is worth a walk through it.
+constexpr std::size_t kLargeMessageBytes = std::size_t{1} << 20;
 
 // The host's buffer is only known to hold the text, so nothing is written beyond its terminator.
 void copyOut(char* buffer, std::string_view text) { buffer[text.copy(buffer, text.size())] = '\0'; }
@@ -300,11 +304,19 @@ void ZTNetManage::receive(platform::Deadline deadline) {
 }
 
 int ZTNetManage::splitMessages() {
+  bool large = false;
   while (!stopped_) {
     const auto message = splitter_.next();
     if (!message) break;
-    dispatchMessage(*message);
+    if (message->dropped) {
+      printDiagnostic(message->dropped);
+      continue;
+    }
+    dispatchMessage(message->text);
+    large = large || message->text.size() >= kLargeMessageBytes;
   }
+  // What a long body took is free once its callbacks have returned, but the heap would keep it.
+  if (large) platform::releaseFreeHeap();
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
   if (error || streamEnded_) requestStop();

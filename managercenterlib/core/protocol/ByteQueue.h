@@ -14,12 +14,18 @@ class ByteQueue {
  public:
   /// Invalidates every view taken before.
   void append(std::string_view bytes) {
+    release();
+    bytes_ += bytes;
+  }
+
+  /// Lets go of the bytes that have been taken, and of room to spare, so that a long unit does not
+  /// stay resident until more bytes come. Invalidates every view taken before.
+  void release() {
     bytes_.erase(0, taken_);
     taken_ = 0;
     if (bytes_.capacity() > kSpareCapacity && bytes_.size() < bytes_.capacity() / 4) {
       bytes_.shrink_to_fit();
     }
-    bytes_ += bytes;
   }
 
   std::string_view waiting() const { return std::string_view(bytes_).substr(taken_); }

@@ -14,6 +14,13 @@ constexpr std::size_t kHeaderBytes = kLengthOffset + sizeof(std::uint32_t);
 }  // namespace
 
 std::optional<std::span<char>> FrameReader::next() {
+  if (const auto length = nextLength())
+    return queue_.take(kHeaderBytes + *length).subspan(kHeaderBytes);
+  queue_.release();
+  return std::nullopt;
+}
+
+std::optional<std::size_t> FrameReader::nextLength() {
   const std::string_view waiting = queue_.waiting();
   if (waiting.size() < kHeaderBytes) return std::nullopt;
   const std::size_t length = loadLittleEndian<std::uint32_t>(waiting.data() + kLengthOffset);
@@ -22,7 +29,7 @@ std::optional<std::span<char>> FrameReader::next() {
     return std::nullopt;
   }
   if (waiting.size() < kHeaderBytes + length) return std::nullopt;
-  return queue_.take(kHeaderBytes + length).subspan(kHeaderBytes);
+  return length;
 }
 
 }  // namespace korvu

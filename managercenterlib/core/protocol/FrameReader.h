@@ -13,13 +13,17 @@ class FrameReader {
  public:
   void append(std::string_view bytes) { queue_.append(bytes); }
 
-  /// The payload of the next whole frame, valid until the next append().
+  /// The payload of the next whole frame, valid until the next call. Once no frame is whole, what
+  /// the frames before took is let go.
   std::optional<std::span<char>> next();
 
   /// Why the stream cannot be followed any further; null while it can.
   const char* error() const { return error_; }
 
  private:
+  /// The payload length of the next frame, once it is whole.
+  std::optional<std::size_t> nextLength();
+
   ByteQueue queue_;
   const char* error_ = nullptr;
 };

@@ -27,35 +27,75 @@ std::optional<std::size_t> announcedBodySize(std::string_view header) {
   return size;
 }
 
+// A body is read from its declaration on, wherever that stands, so one that stands on a header
+// line would take the rest of the header into the body.
+std::size_t xmlSize(std::string_view header, std::size_t bodySize) {
+  const std::size_t declaration = header.find(grammar::kXmlDeclaration);
+  return declaration == kNotFound ? bodySize : header.size() - declaration + bodySize;
+}
+
 }  // namespace
 
-std::optional<std::string_view> MessageSplitter::next() {
-  if (!isWaitingForBody()) measureMessage();
-  if (!isWaitingForBody() || queue_.waiting().size() < messageSize_) return std::nullopt;
+std::optional<MessageSplitter::Message> MessageSplitter::next() {
+  skip();
+  if (!isWaitingForBody()) {
+    if (const char* dropped = measureMessage()) return Message{{}, dropped};
+  }
+  if (messageSize_ == 0 || queue_.waiting().size() < messageSize_) {
+    queue_.release();
+    return std::nullopt;
+  }
   const std::span<char> message = queue_.take(messageSize_);
   reset();
-  return std::string_view(message.data(), message.size());
+  return Message{{message.data(), message.size()}};
 }
 
 void MessageSplitter::reset() {
   searched_ = 0;
   messageSize_ = 0;
+  skipping_ = 0;
 }
 
-void MessageSplitter::measureMessage() {
+void MessageSplitter::skip() {
+  const std::size_t skipped = std::min(skipping_, queue_.waiting().size());
+  queue_.take(skipped);
+  skipping_ -= skipped;
+}
+
+// A header block beyond its bound is still followed to its end, as far as a frame may reach, so
+// that the message after it can be read.
+const char* MessageSplitter::measureMessage() {
   const std::string_view waiting = queue_.waiting();
   const std::size_t end = waiting.find(grammar::kHeaderEnd, searched_);
   const std::size_t headerSize =
       end == kNotFound ? waiting.size() : end + grammar::kHeaderEnd.size();
   if (headerSize > grammar::kMaxReceivedBytes) {
     error_ = "the server sent a header block above 64 MiB";
-  } else if (end == kNotFound) {
-    searched_ = waiting.size() - std::min(waiting.size(), grammar::kHeaderEnd.size() - 1);
-  } else if (const auto bodySize = announcedBodySize(waiting.substr(0, headerSize))) {
-    messageSize_ = headerSize + *bodySize;
-  } else {
-    error_ = "the server announced a ContextLength that is negative or above 64 MiB";
+    return nullptr;
   }
+  if (end == kNotFound) {
+    searched_ = waiting.size() - std::min(waiting.size(), grammar::kHeaderEnd.size() - 1);
+    return nullptr;
+  }
+  const std::string_view header = waiting.substr(0, headerSize);
+  const auto bodySize = announcedBodySize(header);
+  if (!bodySize) {
+    error_ = "the server announced a ContextLength that is negative or above 64 MiB";
+    return nullptr;
+  }
+  const char* dropped = nullptr;
+  if (headerSize > kMaxHeaderBytes) {
+    dropped = "the server sent a header block above 64 KiB; its message was dropped";
+  } else if (xmlSize(header, *bodySize) > grammar::kMaxReceivedBytes) {
+    dropped = "the server sent XML above 64 MiB, begun on a header line; its message was dropped";
+  }
+  if (dropped) {
+    searched_ = 0;
+    skipping_ = headerSize + *bodySize;
+  } else {
+    messageSize_ = headerSize + *bodySize;
+  }
+  return dropped;
 }
 
 }  // namespace korvu

@@ -10,25 +10,42 @@ namespace korvu {
 /// Cuts deciphered text into messages: a header block and as many body bytes as it announces.
 class MessageSplitter {
  public:
+  /// The most that a message's header block may hold. The server's lines are a name and a number
+  /// or a short word, such as "Data: BroadcastRegions", and a block of them takes less than 200
+  /// bytes.
+  static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+
+  struct Message {
+    std::string_view text;
+    /// Why the message is dropped unread, with an empty text; null for one to dispatch.
+    const char* dropped = nullptr;
+  };
+
   void append(std::string_view text) { queue_.append(text); }
 
-  /// The next whole message, valid until the next append().
-  std::optional<std::string_view> next();
+  /// The next whole message, valid until the next call. A message that no server sends comes out
+  /// dropped as soon as its header block is whole, and its body is let go as it arrives. Once no
+  /// message is whole, what the messages before took is let go.
+  std::optional<Message> next();
 
   /// Forgets what it has worked out about the message that is being assembled.
   void reset();
 
-  bool isWaitingForBody() const { return messageSize_ != 0; }
+  bool isWaitingForBody() const { return messageSize_ != 0 || skipping_ != 0; }
 
   /// Why the stream cannot be followed any further; null while it can.
   const char* error() const { return error_; }
 
  private:
-  void measureMessage();
+  /// Why the message whose header block is now whole is dropped; null when it is not, or when the
+  /// block is not whole yet.
+  const char* measureMessage();
+  void skip();
 
   ByteQueue queue_;
   std::size_t searched_ = 0;     // No header end starts before this; keeps the search linear.
   std::size_t messageSize_ = 0;  // 0 until the header is whole.
+  std::size_t skipping_ = 0;     // What is left of a dropped message.
   const char* error_ = nullptr;
 };
 

@@ -3,23 +3,47 @@
 #include "core/protocol/FrameReader.h"
 #include "core/protocol/MessageSplitter.h"
 
+#include <numeric>
+
 namespace korvu {
 namespace {
 
 using namespace std::string_literals;
 
+// A long unit is shown by its start and its length, which keeps a failure readable.
+std::string shown(std::string_view text) {
+  if (text.size() <= 100) return std::string(text);
+  return std::string(text.substr(0, 40)) + "... of " + std::to_string(text.size()) + " bytes";
+}
+
+std::string textOf(std::span<const char> frame) { return shown({frame.data(), frame.size()}); }
+
+std::string textOf(const MessageSplitter::Message& message) {
+  return message.dropped ? "(dropped)" : shown(message.text);
+}
+
 template <class Cutter>
-void expectSameUnitsHoweverFragmented(std::string_view stream,
-                                      const std::vector<std::string>& expected) {
-  for (std::size_t size = 1; size <= stream.size(); ++size) {
+void expectSameUnitsInPieces(std::string_view stream, const std::vector<std::string>& expected,
+                             const std::vector<std::size_t>& sizes) {
+  for (const std::size_t size : sizes) {
     Cutter cutter;
     std::vector<std::string> units;
     for (std::size_t at = 0; at < stream.size(); at += size) {
       cutter.append(stream.substr(at, size));
-      while (const auto unit = cutter.next()) units.emplace_back(unit->begin(), unit->end());
+      while (const auto unit = cutter.next()) units.push_back(textOf(*unit));
     }
-    EXPECT_EQ(units, expected) << "in pieces of " << size;
+    std::vector<std::string> shownExpected;
+    for (const std::string& unit : expected) shownExpected.push_back(shown(unit));
+    EXPECT_EQ(units, shownExpected) << "in pieces of " << size;
   }
+}
+
+template <class Cutter>
+void expectSameUnitsHoweverFragmented(std::string_view stream,
+                                      const std::vector<std::string>& expected) {
+  std::vector<std::size_t> sizes(stream.size());
+  std::iota(sizes.begin(), sizes.end(), 1);
+  expectSameUnitsInPieces<Cutter>(stream, expected, sizes);
 }
 
 TEST(Stream, FramesComeOutWhole) {
@@ -38,6 +62,56 @@ TEST(Stream, MessagesComeOutWhole) {
   std::string stream;
   for (const std::string& message : messages) stream += message;
   expectSameUnitsHoweverFragmented<MessageSplitter>(stream + "F\r\n\r", messages);
+}
+
+// The server's header blocks are short, and a body is read from its declaration on. A message
+// beyond either bound is dropped whole, and the one behind it is read.
+TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
+  constexpr std::size_t kHeaderBound = 64 * 1024;
+  constexpr std::size_t kXmlBound = 64 * 1024 * 1024;
+  const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
+  const auto withBody = [](std::string lines, std::size_t bodySize) {
+    return lines + "ContextLength: " + std::to_string(bodySize) + "\r\n\r\n" +
+           std::string(bodySize, 'b');
+  };
+  // A header block of `size` bytes that ends with `line`, its start line padded out.
+  const auto headerOf = [](std::size_t size, std::string line) {
+    return "SET" + std::string(size - line.size() - 9, ' ') + "\r\n" + line + "\r\n\r\n";
+  };
+  // The XML runs from the declaration on the second line to the end of an 8-digit body.
+  const auto xmlOf = [&](std::size_t xmlSize) {
+    const std::string lines = "SET MZR/1.0\r\n" + declaration + "\r\n";
+    const std::string message =
+        withBody(lines, xmlSize - (declaration + "\r\nContextLength: 12345678\r\n\r\n").size());
+    EXPECT_EQ(message.size() - message.find(declaration), xmlSize);
+    return message;
+  };
+  const std::string next = "B\r\nCSeq: 2\r\n\r\n";
+  const struct {
+    const char* what;
+    std::string message;
+    bool kept;
+  } cases[] = {
+      {"the tersest", "A\r\n\r\n", true},
+      {"the longest that the server sends",
+       withBody("MZR/1.0 200 OK\r\nCSeq: -2147483648\r\nType: BroadcastRegions\r\n"
+                "Data: PowerSchemeListData\r\nId: -2147483648\r\n",
+                3),
+       true},
+      {"a header block at its bound", headerOf(kHeaderBound, "CSeq: 1"), true},
+      {"a header block beyond it", headerOf(kHeaderBound + 1, "CSeq: 1"), false},
+      {"a header block beyond it, with a body",
+       headerOf(kHeaderBound + 1, "ContextLength: 1000") + std::string(1000, 'b'), false},
+      {"a declaration on a header line", withBody("SET\r\n" + declaration + "\r\n", 10), true},
+      {"XML from a header line at its bound", xmlOf(kXmlBound), true},
+      {"XML from a header line beyond it", xmlOf(kXmlBound + 1), false},
+  };
+  for (const auto& [what, message, kept] : cases) {
+    SCOPED_TRACE(what);
+    const std::vector<std::string> expected = {kept ? message : "(dropped)", next};
+    expectSameUnitsInPieces<MessageSplitter>(message + next, expected,
+                                             {1 << 30, 4093, kHeaderBound + 1});
+  }
 }
 
 TEST(Stream, SizesAbove64MiBAreErrors) {
