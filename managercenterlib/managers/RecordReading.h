@@ -112,17 +112,19 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
 enum class WhenEmpty { kNothing, kBlank };
 
 /// The first child of the element `list` as a record, read as the children of a list are, so that
-/// a long list never becomes one tree. The others are parsed too, one at a time, since a body that
-/// cannot be parsed has no records. For an empty list, nothing, or what `read` makes of no element.
+/// a long list never becomes one tree. The scan judges the others, which are not parsed, since a
+/// body that cannot be parsed has no records. For an empty list, nothing, or what `read` makes of
+/// no element.
 template <class Record, class... Store>
 ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
                                RecordReader<Record, Store...> read, WhenEmpty whenEmpty) {
   ParsedRecord<Record> first;
   bool seen = false;
-  const bool parsed = body.forEachChild(list, [&](const XmlReader& child, std::size_t) {
-    if (!std::exchange(seen, true)) first = readRecord(body, child, read);
-    return true;
-  });
+  const auto readOne = [&](const XmlReader& child, std::size_t) {
+    first = readRecord(body, child, read);
+    return seen = true;
+  };
+  const bool parsed = body.forEachChild(list, readOne, 1);
   if (!parsed) return std::nullopt;
   if (!seen && whenEmpty == WhenEmpty::kBlank) {
     first.emplace();

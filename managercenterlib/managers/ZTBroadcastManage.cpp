@@ -104,17 +104,16 @@ std::optional<std::list<ZTBroadcast>> ZTBroadcastManage::parseBroadcastList(
   return list;
 }
 
-// The first child alone is read; the others are only parsed, one at a time, however long the list.
+// The first child alone is read; the scan has judged the others, which are not parsed.
 std::optional<ZTBroadcast> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
   std::optional<ZTBroadcast> first;
-  bool seen = false;
   ByteBudget budget;
   budget.limitTo(body.recordBudget());
-  const bool parsed = body.forEachChild(kList, [&](const XmlReader& child, std::size_t) {
-    if (std::exchange(seen, true)) return true;
+  const auto readFirst = [&](const XmlReader& child, std::size_t) {
     if (spendOn(child, budget)) first = readBroadcastElement(child);
     return !budget.isOverspent();
-  });
+  };
+  const bool parsed = body.forEachChild(kList, readFirst, 1);
   if (budget.isOverspent()) reportOverBudget(body.recordBudget());
   return parsed ? first : std::nullopt;
 }
