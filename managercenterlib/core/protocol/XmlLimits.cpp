@@ -51,15 +51,12 @@ constexpr Entity kEntities[] = {
 
 constexpr std::size_t kFailed = std::string_view::npos;
 
+// An attribute name of the element that `element` numbers, in a table of open addressing. The
+// number tells one element's names from another's without the table being cleared.
 struct Seen {
-  std::uint64_t element = 0;
+  std::size_t element = 0;
   std::string_view name;
 };
-// The attribute names of the element that `elementsSeen` has counted up to, in open addressing.
-// They are the thread's rather than each scan's, since a number tells one element from another
-// without the table being cleared.
-thread_local std::vector<Seen> seenNames;
-thread_local std::uint64_t elementsSeen = 0;
 
 // One step of the scan for each step of TinyXML's parser, over the same positions. A step that
 // TinyXML would end with an error gives kFailed and leaves the verdict kMalformed; one that meets a
@@ -67,15 +64,7 @@ thread_local std::uint64_t elementsSeen = 0;
 class Scanner {
  public:
   Scanner(std::string_view text, const XmlScanLimits& limits, XmlSink* sink)
-      : text_(text.substr(0, text.find('\0'))),
-        limits_(limits),
-        sink_(sink),
-        seenNames_(seenNames),
-        elementsSeen_(elementsSeen) {
-    const auto room = std::bit_ceil(
-        static_cast<std::size_t>(2 * std::clamp(limits.attributes, 1, kMostAttributesSeen)));
-    if (seenNames_.size() < room) seenNames_.assign(room, {});
-  }
+      : text_(text.substr(0, text.find('\0'))), limits_(limits), sink_(sink) {}
 
   XmlScan scanDocument() {
     std::size_t next = skipWhiteSpace(0);
@@ -241,13 +230,16 @@ class Scanner {
   bool isRepeated(std::string_view name) {
     std::uint32_t hash = 2166136261u;
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    // The element is numbered once it has an attribute.
-    if (attributesOf_ != elements_) attributesOf_ = elements_, ++elementsSeen_;
+    // Made for the first attribute, since most texts that are scanned have none.
+    if (seenNames_.empty()) {
+      seenNames_.resize(std::bit_ceil(
+          static_cast<std::size_t>(2 * std::clamp(limits_.attributes, 1, kMostAttributesSeen))));
+    }
     const std::size_t mask = seenNames_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       Seen& seen = seenNames_[slot];
-      if (seen.element != elementsSeen_) {
-        seen = {elementsSeen_, name};
+      if (seen.element != elements_) {
+        seen = {elements_, name};
         return false;
       }
       if (seen.name == name) return true;
@@ -386,10 +378,8 @@ class Scanner {
   const XmlScanLimits& limits_;
   XmlSink* const sink_;
   std::array<std::string_view, kMaxXmlDepth + 1> names_{};
-  std::vector<Seen>& seenNames_;
-  std::uint64_t& elementsSeen_;
+  std::vector<Seen> seenNames_;
   std::size_t elements_ = 0;
-  std::size_t attributesOf_ = 0;
   std::size_t nextStopCheck_ = 0;
   int depth_ = 0;
   bool firstSeen_ = false;

@@ -51,8 +51,7 @@ struct XmlScan {
 };
 
 /// What a scan shows of the elements of a text, in document order, as far as the text is lawful.
-/// A text found unlawful later is still shown up to there. Only from close() may a sink scan
-/// another text, since the scans of a thread share their table of attribute names.
+/// A text found unlawful later is still shown up to there.
 class XmlSink {
  public:
   /// The start of an element, at depth 1 for a top-level one; `offset` is where its '<' stands.
