@@ -230,10 +230,13 @@ class Scanner {
   bool isRepeated(std::string_view name) {
     std::uint32_t hash = 2166136261u;
     for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    // Made for the first attribute, since most texts that are scanned have none.
+    // Made for the first attribute, since most texts that are scanned have none, and no larger
+    // than the text has room for: each attribute takes two bytes at least.
     if (seenNames_.empty()) {
-      seenNames_.resize(std::bit_ceil(
-          static_cast<std::size_t>(2 * std::clamp(limits_.attributes, 1, kMostAttributesSeen))));
+      const auto most =
+          std::min(static_cast<std::size_t>(std::clamp(limits_.attributes, 1, kMostAttributesSeen)),
+                   text_.size() / 2 + 1);
+      seenNames_.resize(std::bit_ceil(2 * most));
     }
     const std::size_t mask = seenNames_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
