@@ -271,8 +271,39 @@ std::string heavyBody(const std::string& opening, const std::string& closing) {
   return xml(elements + closing);
 }
 
-Refusal refusal(bool pushed, const std::string& opening, const std::string& closing) {
-  const std::string body = heavyBody(opening, closing);
+/// As many children as fit under 62 MB, each made by `child` from its number.
+template <class Child>
+std::string childrenUnder(const std::string& root, Child child, int most = 1 << 30) {
+  std::string elements = "<" + root + ">";
+  for (int i = 0; i < most && elements.size() < 62'000'000; ++i) elements += child(i);
+  return xml(elements + "</" + root + ">");
+}
+
+/// Children of 64 short attributes, the most that an element may have.
+std::string wideChild(int id) {
+  std::string child = "<b id='" + std::to_string(id) + "'";
+  for (int i = 1; i < 64; ++i) child += " a" + std::to_string(i) + "='1'";
+  return child + "/>";
+}
+
+std::string distinctChild(int id) { return "<b i='" + std::to_string(id) + "'/>"; }
+
+/// An item within the node limit that is parsed whole, or an element as large behind a list that
+/// nothing reads: 450,000 children of a long attribute.
+std::string largeItem(const std::string& opening, const std::string& closing) {
+  const std::string child = "<t n='" + std::string(120, 'n') + "'/>";
+  std::string elements = opening;
+  for (int i = 0; i < 450'000; ++i) elements += child;
+  return xml(elements + closing);
+}
+
+void sendPush(const Rig& rig, const std::string& body, const std::string& bodyFrame) {
+  rig.server.peer()->send("SET MZR/1.0\r\nContextLength: " + std::to_string(body.size()) +
+                          "\r\n\r\n");
+  rig.server.peer()->sendBytes(bodyFrame);
+}
+
+Refusal refusal(bool pushed, const std::string& body) {
   const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
   const std::string bodyFrame = serverFrame(body);
   Rig rig;
@@ -280,8 +311,7 @@ Refusal refusal(bool pushed, const std::string& opening, const std::string& clos
   const double before = peakMegabytesSinceLast();
   const auto start = Clock::now();
   if (pushed) {
-    rig.server.peer()->send("SET MZR/1.0\r\n" + header);
-    rig.server.peer()->sendBytes(bodyFrame);
+    sendPush(rig, body, bodyFrame);
   } else {
     rig.server.next([&](Peer& peer, const Request& request) {
       peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
@@ -294,7 +324,7 @@ Refusal refusal(bool pushed, const std::string& opening, const std::string& clos
 }
 
 void refusals() {
-  // Refusing costs the scan alone. The broadcasts are all parsed, each but the first for nothing.
+  // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed.
   const struct {
     const char* time;
     const char* growth;
@@ -310,13 +340,30 @@ void refusals() {
        "<TerminalList><Terminal id='1'>", "</Terminal></TerminalList>"},
       {"60 MB element behind a list, refused", "the same: growth of peak memory", 1000, false,
        "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
-      {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", 2000, true,
+      {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", 1000, true,
        "<BroadcastList>", "</BroadcastList>"},
   };
   for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
-    const Refusal measured = refusal(pushed, opening, closing);
+    const Refusal measured = refusal(pushed, heavyBody(opening, closing));
     limitRow(time, measured.milliseconds, "ms", milliseconds);
     limitRow(growth, measured.megabytes, "MB", 300);
+  }
+
+  // Whatever the shape of its children, a list costs at most a few times what nothing reading it
+  // costs.
+  const struct {
+    const char* work;
+    std::string (*child)(int);
+    int most;
+  } lists[] = {
+      {"62 MB pushed broadcasts of 64 attributes each, first byte to the next answer", wideChild,
+       1 << 30},
+      {"4,000,000 distinct pushed broadcasts", distinctChild, 4'000'000},
+  };
+  for (const auto& [work, child, most] : lists) {
+    const double read = refusal(true, childrenUnder("BroadcastList", child, most)).milliseconds;
+    const double unread = refusal(true, childrenUnder("Unread", child, most)).milliseconds;
+    ratioRow(work, read, "under a root that nothing reads", unread, "ms", 3);
   }
 
   // A stop asked for once the body has had time to arrive, while it is being judged.
@@ -325,13 +372,39 @@ void refusals() {
   Samples stops;
   for (int round = 0; round < 5; ++round) {
     Rig rig;
-    rig.server.peer()->send("SET MZR/1.0\r\nContextLength: " + std::to_string(body.size()) +
-                            "\r\n\r\n");
-    rig.server.peer()->sendBytes(bodyFrame);
+    sendPush(rig, body, bodyFrame);
     std::this_thread::sleep_for(std::chrono::milliseconds(100 + 50 * round));
     stops.push_back(rig.host.stop());
   }
   limitRow("stop to handle gone while refusing, worst of 5", percentile(stops, 1), "ms", 100);
+
+  // The same, and then the end of networking, while the run thread reads a frame that it takes
+  // long over: asked for at ten moments of its reading.
+  const struct {
+    const char* work;
+    std::string body;
+  } frames[] = {
+      {"stop and end of networking, worst of 10: 58 MB item parsed whole",
+       largeItem("<Scheme Id='1' SchemeName='x'>", "</Scheme>")},
+      {"the same: 58 MB element behind a list that nothing reads",
+       largeItem("<Unread><a/></Unread><b>", "</b>")},
+  };
+  for (const auto& [work, frameBody] : frames) {
+    const std::string frame = serverFrame(frameBody);
+    const double reading = refusal(true, frameBody).milliseconds;
+    Samples ends;
+    for (int round = 0; round < 10; ++round) {
+      Rig rig;
+      sendPush(rig, frameBody, frame);
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(reading * round / 10));
+      ends.push_back(millisecondsOf([&] {
+        stopRunSystem(rig.host);
+        uninitWSAStartup();
+      }));
+      require(initWSAStartup() == 0, "networking");
+    }
+    limitRow(work, percentile(ends, 1), "ms", 150);
+  }
 }
 
 struct Cost {

@@ -1,9 +1,11 @@
-// The input is what follows a body's declaration. The limits rest on the scan cutting the text as
-// TinyXML does, so both ways of reading a list must see the same children, and on its count of
-// nodes, which must not fall short of the tree's.
+// The input is a body, both as it comes and behind a declaration. The scan's verdict must be
+// TinyXML's, for the whole text and for each child of its first element alone; the tree made from
+// the scan must hold TinyXML's elements and attributes; both ways of reading a list must see the
+// same children; and the count of nodes must not fall short of TinyXML's tree.
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Require.h"
 #include "core/protocol/MessageBody.h"
@@ -13,6 +15,31 @@
 using namespace korvu;
 
 namespace {
+
+// Beyond what an input of the fuzzer's length can hold.
+constexpr XmlScanLimits kUnlimited{.wholeNodes = SIZE_MAX, .attributes = 1 << 15};
+
+// The elements and attributes of a tree, which are what its readers see. A value may hold a NUL.
+void describe(const TiXmlElement& element, std::string& out) {
+  out += "<" + element.ValueStr();
+  for (auto* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
+    out += " " + attribute->NameTStr() + "=" + std::to_string(attribute->ValueStr().size()) + ":" +
+           attribute->ValueStr();
+  }
+  out += ">";
+  for (auto* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+    describe(*child, out);
+  }
+  out += "</>";
+}
+
+std::string described(const TiXmlNode& node) {
+  std::string out;
+  for (auto* element = node.FirstChildElement(); element; element = element->NextSiblingElement()) {
+    describe(*element, out);
+  }
+  return out;
+}
 
 std::string shapeOf(const XmlReader& element) {
   std::string shape(element.name());
@@ -29,21 +56,62 @@ std::string childrenOf(const MessageBody& body) {
   return parsed ? shapes : "none";
 }
 
-}  // namespace
+struct ChildTexts final : XmlSink {
+  void open(std::string_view, int depth, std::size_t offset) override {
+    if (depth == 1) inFirst = topLevel++ == 0;
+    if (depth == 2) start = offset;
+  }
+  bool close(int depth, std::size_t end) override {
+    if (depth == 2 && inFirst) children.push_back(text.substr(start, end - start));
+    return true;
+  }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text = test::xml({reinterpret_cast<const char*>(data), size});
+  std::string_view text;
+  std::vector<std::string_view> children;
+  std::size_t start = 0;
+  int topLevel = 0;
+  bool inFirst = false;
+};
+
+// Whether the verdict is one that TinyXML can be asked about: it would read past the end of an
+// unfinished text, and recurse too deep for its stack into a deeper one.
+bool isComparable(const XmlScan& scan) {
+  return scan.verdict == XmlScan::Verdict::kSafe || scan.verdict == XmlScan::Verdict::kMalformed;
+}
+
+void checkChild(const std::string& child) {
+  const XmlScan scan = scanXml(child, kUnlimited);
+  if (!isComparable(scan)) return;
+  TiXmlElement element("");
+  const bool parsed = element.Parse(child.c_str(), nullptr, TIXML_ENCODING_UTF8) != nullptr;
+  fuzz::require(scan.isSafe() == parsed);
+  if (!parsed) return;
+  TiXmlDocument made;
+  buildXmlTree(made, child);
+  std::string alone;
+  describe(element, alone);
+  fuzz::require(described(made) == alone);
+}
+
+void checkText(const std::string& text) {
+  ChildTexts children;
+  children.text = text;
+  const XmlScan scan = scanXml(text, kUnlimited, &children);
+  for (const std::string_view child : children.children) checkChild(std::string(child));
+  if (!isComparable(scan)) return;
+
+  TiXmlDocument tree;
+  tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  fuzz::require(scan.isSafe() == !tree.Error());
+  if (!scan.isSafe()) return;
+  fuzz::require(test::nodesOf(tree) <= scan.nodes);
+  TiXmlDocument made;
+  buildXmlTree(made, text);
+  fuzz::require(described(made) == described(tree));
+
   const MessageBody whole(text);
   whole.find();  // Parses it.
   fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
-
-  const XmlScan scan = scanXml(text, {.wholeNodes = SIZE_MAX});
-  if (!scan.isSafe()) return 0;
-  // A tree that ends in an error has been made up to there all the same.
-  TiXmlDocument tree;
-  tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  fuzz::require(test::nodesOf(tree) <= scan.nodes);
-  if (tree.Error()) return 0;
 
   // Read child by child, no child of the first element, nor the rest, may pass the limit either.
   std::size_t largest = 0;
@@ -55,6 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   largest = std::max(largest, test::nodesOf(tree) - inChildren);
-  fuzz::require(!scanXml(text, {.wholeNodes = SIZE_MAX, .partNodes = largest - 1}).isSafe());
+  XmlScanLimits parts = kUnlimited;
+  parts.partNodes = largest - 1;
+  fuzz::require(!scanXml(text, parts).isSafe());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  checkText(input);
+  checkText(test::xml(input));
   return 0;
 }

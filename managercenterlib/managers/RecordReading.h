@@ -83,16 +83,20 @@ bool readCharged(BudgetedResource& memory, std::size_t budget, Read&& read) {
 /// shows `visit` each child of the top-level element `list`, with their number, one at a time and
 /// never as one tree, and ends on a stop. What `visit` makes from `memory` is charged to the body's
 /// `budget`: once that would take more, the walk ends, the body is reported, and the result is
-/// false, as for a body without the element.
+/// false, as for a body without the element. Past the first `most` children, the scan alone has
+/// judged them.
 template <class Visit>
 bool readChildren(const MessageBody& body, const char* list, BudgetedResource& memory,
-                  std::size_t budget, Visit&& visit) {
+                  std::size_t budget, Visit&& visit, std::size_t most = SIZE_MAX) {
   memory.limitTo(budget);
   bool found = false;
   const bool read = readCharged(memory, budget, [&] {
-    found = body.forEachChild(list, [&](const XmlReader& child, std::size_t total) {
-      return visit(child, total) && !memory.isOverspent();
-    });
+    found = body.forEachChild(
+        list,
+        [&](const XmlReader& child, std::size_t total) {
+          return visit(child, total) && !memory.isOverspent();
+        },
+        most);
   });
   return read && found;
 }
@@ -154,19 +158,21 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
 enum class WhenEmpty { kNothing, kBlank };
 
 /// The first child of the element `list` as a record, read as the children of a list are, so that
-/// a long list never becomes one tree. The others are only judged, one at a time, since a body that
-/// cannot be parsed has no records. For an empty list, nothing, or what `read` makes of no element.
+/// a long list never becomes one tree. The scan judges the others, which are not parsed, since a
+/// body that cannot be parsed has no records. For an empty list, nothing, or what `read` makes of
+/// no element.
 template <class Record, class... Store>
 ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
                                RecordReader<Record, Store...> read, WhenEmpty whenEmpty) {
   Owned<Record> owned;
   bool seen = false;
-  const bool parsed = readChildren(body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
-                                   [&](const XmlReader& child, std::size_t) {
-                                     if (!std::exchange(seen, true))
-                                       owned.record = readWith(read, child, owned.arrays);
-                                     return true;
-                                   });
+  const bool parsed = readChildren(
+      body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
+      [&](const XmlReader& child, std::size_t) {
+        owned.record = readWith(read, child, owned.arrays);
+        return seen = true;
+      },
+      1);
   if (!parsed) return std::nullopt;
   if (!seen) {
     if (whenEmpty == WhenEmpty::kNothing) return std::nullopt;
@@ -175,19 +181,20 @@ ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
   return owned;
 }
 
-/// Entries of a C++ kind, which `read` makes in place from each child of the element `list` as it
-/// sees fit, with the list's memory. Nothing, as for a body without the element, when they would
-/// take more than the body's record budget.
+/// Entries of a C++ kind, which `read` makes in place from each of the first `most` children of the
+/// element `list` as it sees fit, with the list's memory. Nothing, as for a body without the
+/// element, when they would take more than the body's record budget.
 template <class Record, class Read>
 std::optional<OwnedEntries<Record>> readEntries(const MessageBody& body, const char* list,
-                                                Read&& read) {
+                                                Read&& read, std::size_t most = SIZE_MAX) {
   OwnedEntries<Record> owned;
-  const bool delivered =
-      readChildren(body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
-                   [&](const XmlReader& child, std::size_t) {
-                     read(child, owned.entries);
-                     return true;
-                   });
+  const bool delivered = readChildren(
+      body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
+      [&](const XmlReader& child, std::size_t) {
+        read(child, owned.entries);
+        return true;
+      },
+      most);
   if (!delivered) return std::nullopt;
   return owned;
 }

@@ -91,12 +91,14 @@ std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcastList(const MessageB
   return list;
 }
 
-// The first child alone is read; the others are only judged, however long the list.
+// The first child alone is read; the scan has judged the others, which are not parsed.
 std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcast(const MessageBody& body) {
   auto first = readEntries<ZTBroadcast>(
-      body, kList, [](const XmlReader& child, std::pmr::list<ZTBroadcast>& entries) {
-        if (entries.empty()) readBroadcastElement(child, entries.emplace_back());
-      });
+      body, kList,
+      [](const XmlReader& child, std::pmr::list<ZTBroadcast>& entries) {
+        readBroadcastElement(child, entries.emplace_back());
+      },
+      1);
   if (first && first->entries.empty()) return std::nullopt;
   return first;
 }

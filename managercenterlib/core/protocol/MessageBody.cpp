@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,24 +12,108 @@
 namespace korvu {
 namespace {
 
-// Up to this length a body is parsed whole for its kind; its tree is small and quickly made.
-constexpr std::size_t kMaxWholeParse = std::size_t{1} << 20;
 // The children of an ordinary list are remembered where the outline's scan finds them, which
 // spares a second scan; those of a huge one are found again, rather than cost 16 bytes each.
 constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 17;
 
-// Half a list must not pass for the whole.
-void parseInto(TiXmlDocument& document, const std::string& text) {
-  document.SetTabSize(0);  // Switches off the tracking of rows and columns.
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-  if (document.Error()) document.Clear();
-}
+constexpr int kChildDepth = 2;
+
+// Makes the elements of a text, with their attributes, as TinyXML's parser would. No manager reads
+// the other nodes, which are left out.
+class TreeBuilder final : public XmlSink {
+ public:
+  explicit TreeBuilder(TiXmlNode& root) : open_{&root} {}
+
+  void open(std::string_view name, int, std::size_t) override {
+    auto element = std::make_unique<TiXmlElement>(std::string(name));
+    open_.push_back(open_.back()->LinkEndChild(element.release()));
+  }
+
+  void attribute(std::string_view name, std::string_view value, bool quoted) override {
+    static_cast<TiXmlElement*>(open_.back())
+        ->SetAttribute(std::string(name), quoted ? decodeAttribute(value) : std::string(value));
+  }
+
+  bool close(int, std::size_t) override {
+    open_.pop_back();
+    return true;
+  }
+
+ private:
+  std::vector<TiXmlNode*> open_;
+};
+
+// Shows `visit` the text of each child of the first element, until it gives false, and gathers
+// the names of the top-level elements, all but those that have the name of the one before.
+template <class Visit>
+class ChildFinder final : public XmlSink {
+ public:
+  ChildFinder(std::string_view text, Visit visit, std::vector<std::string_view>* names = nullptr)
+      : text_(text), visit_(std::move(visit)), names_(names) {}
+
+  void open(std::string_view name, int depth, std::size_t offset) override {
+    if (depth == 1) {
+      inFirst_ = !std::exchange(anyTopLevel_, true);
+      if (names_ && (names_->empty() || names_->back() != name)) names_->push_back(name);
+    }
+    if (depth == kChildDepth) start_ = offset;
+  }
+
+  bool close(int depth, std::size_t end) override {
+    if (depth == 1) inFirst_ = false;
+    return depth != kChildDepth || !inFirst_ || visit_(text_.substr(start_, end - start_));
+  }
+
+ private:
+  const std::string_view text_;
+  Visit visit_;
+  std::vector<std::string_view>* const names_;
+  std::size_t start_ = 0;
+  bool anyTopLevel_ = false;
+  bool inFirst_ = false;
+};
+
+// Finds where the first top-level element with a name stands, and ends the scan there.
+class TopLevelFinder final : public XmlSink {
+ public:
+  explicit TopLevelFinder(std::string_view name) : name_(name) {}
+
+  void open(std::string_view name, int depth, std::size_t offset) override {
+    if (depth == 1 && !inside_ && end_ == 0 && name == name_) {
+      inside_ = true;
+      start_ = offset;
+    }
+  }
+
+  bool close(int depth, std::size_t end) override {
+    if (depth != 1 || !inside_) return true;
+    inside_ = false;
+    end_ = end;
+    return false;
+  }
+
+  bool found() const { return end_ != 0; }
+  std::size_t start() const { return start_; }
+  std::size_t length() const { return end_ - start_; }
+
+ private:
+  const std::string_view name_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+  bool inside_ = false;
+};
 
 }  // namespace
 
+void buildXmlTree(TiXmlNode& root, std::string_view text, const std::atomic<bool>* stop) {
+  root.Clear();
+  TreeBuilder builder(root);
+  if (!scanXml(text, {.wholeNodes = SIZE_MAX, .stop = stop}, &builder).isSafe()) root.Clear();
+}
+
 struct MessageBody::Outline {
   XmlScan scan;
-  std::unique_ptr<TiXmlDocument> document = std::make_unique<TiXmlDocument>();
+  std::vector<std::string_view> names;
   std::size_t children = 0;  ///< Of the first element.
   std::vector<std::string_view> childTexts;
   bool remembered = true;  ///< Whether childTexts holds every child.
@@ -40,20 +125,26 @@ MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop,
 
 MessageBody::~MessageBody() = default;
 
+// Elements with the names alone stand for the top-level ones, for as long as it takes to tell the
+// kind.
 MessageKind MessageBody::kind() const {
-  if (!kind_) kind_ = ZTMsgCheck::kindOf({topLevel(), nullptr});
+  if (kind_) return *kind_;
+  if (document_) {
+    kind_ = ZTMsgCheck::kindOf({XmlReader(document_->FirstChildElement()), nullptr});
+  } else {
+    TiXmlDocument names;
+    for (const std::string_view name : outline().names) {
+      names.LinkEndChild(std::make_unique<TiXmlElement>(std::string(name)).release());
+    }
+    kind_ = ZTMsgCheck::kindOf({XmlReader(names.FirstChildElement()), nullptr});
+  }
   return *kind_;
 }
 
-std::string_view MessageBody::firstName() const { return topLevel().name(); }
-
-// A short body is parsed whole, unless its tree would be too large and its children might not be.
-XmlReader MessageBody::topLevel() const {
-  if (document_ ||
-      (text_.size() <= kMaxWholeParse && wholeScan().verdict != XmlScan::Verdict::kTooLarge)) {
-    return find();
-  }
-  return XmlReader(outline().document->FirstChildElement());
+std::string_view MessageBody::firstName() const {
+  if (document_) return XmlReader(document_->FirstChildElement()).name();
+  const std::vector<std::string_view>& names = outline().names;
+  return names.empty() ? std::string_view() : names.front();
 }
 
 const XmlScan& MessageBody::wholeScan() const {
@@ -67,43 +158,52 @@ const XmlScan& MessageBody::wholeScan() const {
   return *wholeScan_;
 }
 
-void MessageBody::reportIfTooLarge(const XmlScan& scan) const {
-  if (scan.verdict != XmlScan::Verdict::kTooLarge || std::exchange(reported_, true)) return;
-  printDiagnostic("a body of " + std::to_string(text_.size()) + " bytes would make more than " +
-                  std::to_string(limits_.xmlNodes) + " XML nodes; it was dropped");
+// A message without a body is refused without a word.
+void MessageBody::reportRefusal(const XmlScan& scan) const {
+  if (text_.empty() || scan.isSafe() || scan.verdict == XmlScan::Verdict::kStopped ||
+      std::exchange(reported_, true)) {
+    return;
+  }
+  const std::string why =
+      scan.verdict == XmlScan::Verdict::kTooLarge
+          ? "would make more than " + std::to_string(limits_.xmlNodes) + " XML nodes"
+          : std::string(scan.reason());
+  printDiagnostic("a body of " + std::to_string(text_.size()) + " bytes " + why +
+                  "; it was dropped");
 }
 
-// Once the whole body is parsed the outline's tree is of no further use, and it goes first, so that
-// one body never holds two trees.
 XmlReader MessageBody::find(const char* name) const {
   if (!document_) {
-    if (outline_) outline_->document = std::make_unique<TiXmlDocument>();
     document_ = std::make_unique<TiXmlDocument>();
     const XmlScan& scan = wholeScan();
     if (scan.isSafe()) {
-      parseInto(*document_, std::string(text_));
+      buildXmlTree(*document_, text_, stop_);
     } else {
-      reportIfTooLarge(scan);
+      reportRefusal(scan);
     }
   }
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
+// Beside a long first element, the one top-level element is made alone.
 XmlReader MessageBody::findTopLevel(const char* name) const {
   if (document_ || firstName() == name) return find(name);
-  return XmlReader(outline().document->FirstChildElement(name));
+  const std::vector<std::string_view>& names = outline().names;
+  if (std::find(names.begin(), names.end(), name) == names.end()) return XmlReader();
+  if (!beside_) {
+    beside_ = std::make_unique<TiXmlDocument>();
+    TopLevelFinder finder(name);
+    scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
+    if (finder.found())
+      buildXmlTree(*beside_, text_.substr(finder.start(), finder.length()), stop_);
+  }
+  return XmlReader(beside_->FirstChildElement(name));
 }
 
-// Each child of the first element is blanked out, which leaves what TinyXML would make of the rest.
 const MessageBody::Outline& MessageBody::outline() const {
   if (outline_) return *outline_;
   auto outline = std::make_unique<Outline>();
-  std::string rest;
-  const char* next = text_.data();
-  const RootChildVisit blankOut = [&](std::string_view child) {
-    // Children next to each other leave one blank.
-    if (child.data() != next) rest.append(next, child.data()).push_back(' ');
-    next = child.data() + child.size();
+  const auto note = [&](std::string_view child) {
     ++outline->children;
     if (outline->remembered && outline->childTexts.size() < kMaxRememberedChildren) {
       outline->childTexts.push_back(child);
@@ -113,15 +213,12 @@ const MessageBody::Outline& MessageBody::outline() const {
     }
     return true;
   };
+  ChildFinder finder(text_, note, &outline->names);
   outline->scan = scanXml(
-      text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_}, &blankOut);
-  if (outline->scan.isSafe()) {
-    rest.append(next, text_.data() + text_.size());
-    // The rest holds no more nodes than the limit, and is scanned again all the same: it is the
-    // text that TinyXML is given.
-    if (isSafeToParse(rest)) parseInto(*outline->document, rest);
-  } else {
-    reportIfTooLarge(outline->scan);
+      text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_}, &finder);
+  if (!outline->scan.isSafe()) {
+    reportRefusal(outline->scan);
+    outline->names = {};
     outline->children = 0;
     outline->childTexts = {};
   }
@@ -129,43 +226,43 @@ const MessageBody::Outline& MessageBody::outline() const {
   return *outline_;
 }
 
-bool MessageBody::forEachChild(const char* list, const Visit& visit) const {
+bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t most) const {
   if (!document_) {
     const Outline& outline = this->outline();
     if (!outline.scan.isSafe()) return false;
-    if (XmlReader(outline.document->FirstChildElement()).name() == list) {
-      std::string terminated;
-      std::optional<TiXmlElement> element;
-      bool parsed = false;
-      bool visited = true;
-      // A child just like the one before it is the same element, which is not parsed again. So a
+    if (!outline.names.empty() && outline.names.front() == list) {
+      // A child just like the one before it is the same element, which is not made again. So a
       // long run of alike children costs little more than their scan.
-      const RootChildVisit parseEach = [&](std::string_view child) {
+      TiXmlDocument tree;
+      std::string_view made;
+      std::size_t seen = 0;
+      bool visited = true;
+      const auto visitChild = [&](std::string_view child) {
+        if (seen++ == most) return false;
         if (isStopped()) return visited = false;
-        if (!element || child != terminated) {
-          terminated = child;
-          element.emplace("");
-          parsed = element->Parse(terminated.c_str(), nullptr, TIXML_ENCODING_UTF8) != nullptr;
-        }
-        return visited = parsed && visit(XmlReader(&*element), outline.children);
+        if (made.data() == nullptr || child != made) buildXmlTree(tree, made = child, stop_);
+        return visited =
+                   !isStopped() && visit(XmlReader(tree.FirstChildElement()), outline.children);
       };
-      if (!outline.remembered) {
-        scanXml(text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_},
-                &parseEach);
-        return visited && !isStopped();
+      if (outline.remembered) {
+        for (const std::string_view child : outline.childTexts) {
+          if (!visitChild(child)) break;
+        }
+      } else {
+        ChildFinder finder(text_, visitChild);
+        scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
       }
-      for (const std::string_view child : outline.childTexts) {
-        if (!parseEach(child)) return false;
-      }
-      return true;
+      return visited && !isStopped();
     }
   }
   const XmlReader element = find(list);
   const std::size_t total = element.children().size();
+  std::size_t seen = 0;
   for (const XmlReader child : element.children()) {
+    if (seen++ == most) break;
     if (isStopped() || !visit(child, total)) return false;
   }
-  return static_cast<bool>(element);
+  return static_cast<bool>(element) && !isStopped();
 }
 
 }  // namespace korvu

@@ -47,8 +47,8 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
       {"at the depth limit", nested(256), true},
       {"too deep", nested(257), false},
       {"deep enough to overflow the stack", bomb, false},
-      {"at the attribute limit", "<a" + attributes(256) + "/>", true},
-      {"too many attributes", "<a" + attributes(257) + "/>", false},
+      {"at the attribute limit, well above a task's 37", "<a" + attributes(64) + "/>", true},
+      {"too many attributes", "<a" + attributes(65) + "/>", false},
       {"markup that is only text", "<a b='<a>&#x41;/' c=d><!-- <a> --><![CDATA[<a>]]></a>\n", true},
       {"truncated between children", "<a><b/>", false},
       {"truncated inside a character", "<a b='\xf0", false},
@@ -68,6 +68,101 @@ TEST(Xml, BrokenAndHostileBodiesHaveNoElements) {
     EXPECT_EQ(MessageBody(xml(elements)).forEachChild("a", [](auto&, auto) { return true; }),
               parsed)
         << what;
+  }
+}
+
+// Each verdict is checked against TinyXML's own, so that a row cannot state a rule it lacks.
+TEST(Xml, TheScanRefusesExactlyWhatTinyXmlReportsAnErrorFor) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool safe;
+  } cases[] = {
+      {"a repeated attribute", "<a b='1' b='2'/>", false},
+      {"the same attribute on two elements", "<a b='1'><c b='2'/></a>", true},
+      {"a wrong end tag", "<a><b></c></a>", false},
+      {"an end tag that only starts with the name", "<a></ab>", false},
+      {"an end tag with a space", "<a></a \t>", true},
+      {"an unfinished root", "<a><b/>", false},
+      {"nothing", "", false},
+      {"white space alone", " \r\n", false},
+      {"text before any markup", "text<a/>", false},
+      {"text behind the root", "<a/>text<b", true},
+      {"a stray end tag outside the root", "</a><a/>", true},
+      {"a comment left open behind the root", "<a/><!-- ", true},
+      {"a comment left open inside an element", "<a><!-- </a>", false},
+      {"a section left open behind the root", "<a/><![CDATA[", true},
+      {"a section inside an element", "<a><![CDATA[<b>]]></a>", true},
+      {"a declaration inside an element", "<a><?xml version='1.0'?></a>", true},
+      {"an unfinished declaration inside an element", "<a><?xml version=</a>", false},
+      {"an unfinished declaration behind the root", "<a/><?xml version='", true},
+      {"markup that is unknown to it", "<a><!DOCTYPE x><?pi?></a>", true},
+      {"an unquoted value", "<a b=1 c= d/>", true},
+      {"an empty unquoted value", "<a b=/>", true},
+      {"a quote inside an unquoted value", "<a b=1'/>", false},
+      {"attributes with no space between", "<a b='1'c=\"2\"/>", true},
+      {"an attribute without a value", "<a b/>", false},
+      {"an attribute name that starts with a digit", "<a 1='x'/>", false},
+      {"references that TinyXML allows", "<a b='&#x12x34;&#;&#x;&bogus;&'>&#65;</a>", true},
+      {"a reference with a capital x", "<a b='&#X41;'/>", false},
+      {"a reference without a semicolon", "<a b='&#65'/>", false},
+      {"byte-order marks as white space", "\xef\xbb\xbf<\xef\xbb\xbf a></a\xef\xbf\xbe>", true},
+      {"a value that ends the text", "<a b='1'", false},
+  };
+  for (const auto& [what, text, safe] : cases) {
+    TiXmlDocument tree;
+    tree.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ASSERT_EQ(!tree.Error(), safe) << what;
+    EXPECT_EQ(scanXml(text).isSafe(), safe) << what;
+  }
+}
+
+TEST(Xml, TheTreeHoldsTheAttributesAsTinyXmlReadsThem) {
+  const struct {
+    const char* element;
+    std::string_view value;
+  } cases[] = {
+      {"<a v='&#x41;&#66;&amp;&lt;&gt;&quot;&apos;'/>", "AB&<>\"'"},
+      {"<a v='&#x12x41;&#x5927;&#x10FFFF;'/>", "A\xe5\xa4\xa7\xf4\x8f\xbf\xbf"},
+      {"<a v='&#x200000;&bogus;&'/>", "bogus;"},
+      {"<a v=&amp;/>", "&amp;"},
+      {"<a v=\"'\xe5\xa4\xa7\"/>", "'\xe5\xa4\xa7"},
+      {"<a v='\xc2'' w='1'/>", "\xc2'"},
+  };
+  for (const auto& [element, value] : cases) {
+    const std::string body = xml(element);
+    const MessageBody parsed(body);
+    const char* read = parsed.find("a").attribute("v");
+    ASSERT_TRUE(read) << element;
+    EXPECT_EQ(read, value) << element;
+  }
+}
+
+TEST(Xml, EveryRefusedBodyPrintsOneLine) {
+  const struct {
+    std::string elements;
+    std::string line;
+  } cases[] = {
+      {"<a><b i='1' i='2'/></a>", "is not XML that TinyXML reads"},
+      {"<a><b></c></a>", "is not XML that TinyXML reads"},
+      {"<a><b i='\xf0", "ends inside a character"},
+      {"<a>" + nested(kMaxXmlDepth) + "</a>", "nests elements more than 256 deep"},
+      {"<a><b" + attributes(kMaxXmlAttributes + 1) + "/></a>",
+       "has an element of more than 64 attributes"},
+      {"<a>" + repeat("<b/>", kMaxXmlNodes) + "</a>", "would make more than 1048576 XML nodes"},
+  };
+  for (const auto& [elements, line] : cases) {
+    const std::string body = xml(elements);
+    testing::internal::CaptureStdout();
+    {
+      const MessageBody refused(body);
+      refused.kind();
+      refused.forEachChild("a", [](auto&, auto) { return true; });
+      refused.find("a");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Korvu: a body of " +
+                                                          std::to_string(body.size()) + " bytes " +
+                                                          line + "; it was dropped\n");
   }
 }
 
@@ -144,6 +239,16 @@ TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
       EXPECT_EQ(visits, 1);
     }
   }
+}
+
+// The body has been judged by then, so that only the making of its tree is left to stop.
+TEST(Xml, AStopEndsTheMakingOfATree) {
+  const std::string body = xml("<a>" + repeat("<b c='1'/>", 200'000) + "</a>");
+  std::atomic<bool> stop = false;
+  const MessageBody judged(body, &stop);
+  ASSERT_EQ(judged.firstName(), "a");
+  stop = true;
+  EXPECT_FALSE(judged.find("a"));
 }
 
 TEST(Xml, WrittenTextIsEscapedAndReadsBack) {

@@ -73,5 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     [](const testing::TestParamInfo<Handler>& row) { return std::string(row.param.name); });
 
+int pushedRegion = 0;
+
+// Beside a long list, a top-level region is made alone.
+TEST(OneReader, MakesARegionBesideAListAlone) {
+  const std::string text = xml("<BroadcastRegions>" + repeat("<a/>", 1'000'000) +
+                               "</BroadcastRegions><Region id='3'><t id='4'/></Region>");
+  ZTRegionManage regions;
+  regions.setCallbacks(
+      nullptr, nullptr,
+      +[](ZTRegion* region) { pushedRegion = region->terminalCount == 1 ? region->id : -1; });
+  peakSinceLast();
+  const long before = peakSinceLast();
+  regions.onServerSet(MessageBody(text));
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+  EXPECT_EQ(pushedRegion, 3);
+}
+
 }  // namespace
 }  // namespace korvu::test
