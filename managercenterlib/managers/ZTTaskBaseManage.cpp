@@ -139,11 +139,11 @@ ParsedRecord<MZRTask> ZTTaskBaseManage::parseTask(const MessageBody& body) const
 
 // No MessageKind names the touch power family's own elements, hence the second test.
 bool ZTTaskBaseManage::isTaskMessage(const MessageBody& body) const {
-  return body.kind() == family_.kinds.item || body.find().name() == family_.itemElementName;
+  return body.kind() == family_.kinds.item || body.firstName() == family_.itemElementName;
 }
 
 bool ZTTaskBaseManage::isTaskListMessage(const MessageBody& body) const {
-  return body.kind() == family_.kinds.list || body.find().name() == family_.listElementName;
+  return body.kind() == family_.kinds.list || body.firstName() == family_.listElementName;
 }
 
 bool ZTTaskBaseManage::isTaskDeleteMessage(const MessageBody& body) const {

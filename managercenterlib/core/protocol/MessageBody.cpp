@@ -185,19 +185,20 @@ XmlReader MessageBody::find(const char* name) const {
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
-// Beside a long first element, the one top-level element is made alone.
+// Beside a long first element, a top-level element is made alone. All of them lie in the rest of
+// the body, which the outline's scan has held to the node limit.
 XmlReader MessageBody::findTopLevel(const char* name) const {
   if (document_ || firstName() == name) return find(name);
   const std::vector<std::string_view>& names = outline().names;
   if (std::find(names.begin(), names.end(), name) == names.end()) return XmlReader();
-  if (!beside_) {
-    beside_ = std::make_unique<TiXmlDocument>();
-    TopLevelFinder finder(name);
-    scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
-    if (finder.found())
-      buildXmlTree(*beside_, text_.substr(finder.start(), finder.length()), stop_);
+  for (const auto& [madeName, made] : beside_) {
+    if (madeName == name) return XmlReader(made->FirstChildElement(name));
   }
-  return XmlReader(beside_->FirstChildElement(name));
+  auto& [madeName, made] = beside_.emplace_back(name, std::make_unique<TiXmlDocument>());
+  TopLevelFinder finder(name);
+  scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
+  if (finder.found()) buildXmlTree(*made, text_.substr(finder.start(), finder.length()), stop_);
+  return XmlReader(made->FirstChildElement(name));
 }
 
 const MessageBody::Outline& MessageBody::outline() const {
@@ -255,7 +256,8 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
       return visited && !isStopped();
     }
   }
-  const XmlReader element = find(list);
+  // A list beside a long first element is made alone, and one that is not there not at all.
+  const XmlReader element = findTopLevel(list);
   const std::size_t total = element.children().size();
   std::size_t seen = 0;
   for (const XmlReader child : element.children()) {

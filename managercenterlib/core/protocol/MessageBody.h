@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/protocol/XmlLimits.h"
 #include "core/protocol/XmlReader.h"
@@ -88,8 +91,8 @@ class MessageBody {
   const BodyLimits limits_;
   mutable std::unique_ptr<TiXmlDocument> document_;
   mutable std::unique_ptr<Outline> outline_;
-  /// The top-level element that findTopLevel() made alone.
-  mutable std::unique_ptr<TiXmlDocument> beside_;
+  /// The top-level elements that findTopLevel() made alone, by name.
+  mutable std::vector<std::pair<std::string, std::unique_ptr<TiXmlDocument>>> beside_;
   mutable std::optional<XmlScan> wholeScan_;
   mutable std::optional<MessageKind> kind_;
   mutable bool reported_ = false;

@@ -8,6 +8,7 @@
 #include "managers/ZTRegionManage.h"
 #include "managers/ZTServerConfigManage.h"
 #include "managers/ZTSwitchPowerManage.h"
+#include "managers/ZTTaskBaseManage.h"
 #include "managers/ZTTerminalManage.h"
 #include "support/Xml.h"
 #include "support/posix/PeakMemory.h"
@@ -59,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                             [](const MessageBody& body) { ZTRegionManage().onServerSet(body); }},
                     Handler{"RegionList", "BroadcastRegions",
                             [](const MessageBody& body) { ZTRegionManage::parseRegionList(body); }},
+                    Handler{"TaskAnswerOfAnotherKind", "Other",
+                            [](const MessageBody& body) {
+                              ZTPlayTaskManage().onResponse(RequestType::kPlayTaskList, body);
+                            }},
                     Handler{"ServiceLog", "ServiceLogList",
                             [](const MessageBody& body) {
                               ZTLogManage().onResponse(RequestType::kServiceLog, body);
