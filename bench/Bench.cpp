@@ -412,14 +412,19 @@ struct Cost {
   double resident;  // What it still holds two seconds after the callback.
 };
 
-/// Answers a fire list: `before`, the text of `answer` with the request's CSeq in place of '#', and
-/// `after`. The frames are made beforehand, since the cipher would hold the server up.
-/// `delivered` is the number of alarms that reach the callback.
+/// Answers a list of `type`, fire alarms or tasks: `before`, the text of `answer` with the
+/// request's CSeq in place of '#', and `after`. The frames are made beforehand, since the cipher
+/// would hold the server up. `delivered` is the number of alarms, or of the one task's files, that
+/// reach the callback.
 Cost costOf(const std::vector<std::string>& before, const std::string& answer,
-            const std::vector<std::string>& after, unsigned delivered) {
+            const std::vector<std::string>& after, unsigned delivered, int type = kFire) {
   Rig rig;
   setCallbackHandle(rig.host, kOnFireList,
                     KORVU_CALLBACK(+[](ZTFire*, unsigned n) { noteDelivery(n); }));
+  // A task list counts the files of its one task.
+  setCallbackHandle(rig.host, kOnPlayTaskList, KORVU_CALLBACK(+[](MZRTask* tasks, unsigned n) {
+                      noteDelivery(n == 1 ? static_cast<unsigned>(tasks[0].fileCount) : 0);
+                    }));
   rig.host.request(delData, kTerminal, 1);
   const double resident = statusMegabytes("VmRSS");
   peakMegabytesSinceLast();
@@ -431,7 +436,7 @@ Cost costOf(const std::vector<std::string>& before, const std::string& answer,
     peer.send(answer.substr(0, mark) + std::to_string(request.cseq) + answer.substr(mark + 1));
     for (const std::string& frame : after) peer.sendBytes(frame);
   });
-  rig.host.request(getDataList, kFire);
+  rig.host.request(getDataList, type);
   millisecondsUntilDelivered(start, delivered);
   rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
   const double peak = peakMegabytesSinceLast() - peakBefore;
@@ -455,10 +460,34 @@ std::string okHeader(std::size_t bodySize) {
   return "MZR/1.0 200 OK\r\nCSeq: #\r\nContextLength: " + std::to_string(bodySize) + "\r\n\r\n";
 }
 
-// The worst that one frame, or one message, can cost: alarms whose records take nearly all of
-// their 256 MiB, beside an element whose tree has as many nodes as one may have. Each of its texts
-// just passes a length at which a string's room doubles, so that the tree wastes most.
+// The worst that one frame, or one message, can cost: a task whose files take nearly all of their
+// 256 MiB of records, each made from an element of the task's tree, whose name attribute fills what
+// is left of the frame. The tree is made whole, as the task's record is read from it.
 void frameCosts() {
+  constexpr int kFiles = 508'000;
+  std::string body = std::string(kDeclaration) + "<TaskList><Task id='1'><files>";
+  const std::string file = "<f n='" + std::string(122, 'x') + "'/>";
+  for (int i = 0; i < kFiles; ++i) body += file;
+  body += "</files></Task></TaskList>";
+  // In its own frame, after the answer's header.
+  const Cost frame = costOf({}, okHeader(body.size()), {serverFrame(body)}, kFiles, kPlayTask);
+  // The public header gives this figure as what one frame costs at most.
+  limitRow("64 MiB frame: a task of 508,000 files, each with a name of 122 bytes: growth of peak",
+           frame.peak, "MB", 600);
+  limitRow("the same: resident 2 s after its callback", frame.resident, "MB", 100);
+
+  // The same body, its header cut after the CSeq, and its halves in two more frames.
+  const std::string rest = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::size_t half = rest.size() / 2;
+  const Cost across = costOf({}, "MZR/1.0 200 OK\r\nCSeq: #\r\n",
+                             {serverFrame(rest.substr(0, half)), serverFrame(rest.substr(half))},
+                             kFiles, kPlayTask);
+  limitRow("the same body, a message across three frames: growth of peak", across.peak, "MB", 600);
+  limitRow("the same: resident 2 s after its callback", across.resident, "MB", 100);
+
+  // Alarms whose records take nearly all of their 256 MiB, beside an element whose tree would have
+  // as many nodes as one may have: no handler reads it, so it is never made. Each of its texts
+  // just passes a length at which a string's room doubles, so that a tree of it would waste most.
   const std::string alarms = "<FireList>" + repeat("<a/>", 21'000) + "</FireList>";
   const auto heaviest = [&](std::size_t size) {
     std::string elements = alarms + "<b>";
@@ -466,25 +495,12 @@ void frameCosts() {
     while (elements.size() + child.size() + 4 <= size) elements += child;
     return elements + "</b>";
   };
-  // In its own frame, after the answer's header.
-  const std::string body =
+  const std::string beside =
       std::string(kDeclaration) + heaviest(kMaxFrameText - kDeclaration.size());
-  const Cost frame = costOf({}, okHeader(body.size()), {serverFrame(body)}, 21'000);
-  // The public header gives this figure as what one frame costs at most.
   limitRow(
       "64 MiB frame: 21,000 terse alarms beside 1,047,000 nodes, half of them texts of 121 bytes: "
       "growth of peak",
-      frame.peak, "MB", 640);
-  limitRow("the same: resident 2 s after its callback", frame.resident, "MB", 100);
-
-  // The same body, its header cut after the CSeq, and its halves in two more frames.
-  const std::string rest = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  const std::size_t half = rest.size() / 2;
-  const Cost across =
-      costOf({}, "MZR/1.0 200 OK\r\nCSeq: #\r\n",
-             {serverFrame(rest.substr(0, half)), serverFrame(rest.substr(half))}, 21'000);
-  limitRow("the same body, a message across three frames: growth of peak", across.peak, "MB", 640);
-  limitRow("the same: resident 2 s after its callback", across.resident, "MB", 100);
+      costOf({}, okHeader(beside.size()), {serverFrame(beside)}, 21'000).peak, "MB", 640);
 
   // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.
   const std::string line = std::string(kDeclaration) + "\r\n";

@@ -32,8 +32,9 @@
  * its callback below gets null for it; the library prints one line. A message's
  * header block may hold 64 KiB, and its XML, from the declaration on, 64 MiB; a message beyond
  * either is dropped as if it had not come, the library prints one line, and the next one is read.
- * So one frame, or one message across frames, costs the host at most about 630 MB while it is
- * read: a copy of its text, a tree of about 300 MB and 256 MiB of records. Once its callbacks have
+ * So one frame, or one message across frames, costs the host at most about 560 MB while it is
+ * read, as measured of the worst shape: a task whose files take nearly 256 MiB of records, beside
+ * the tree of the task they are read from and a copy of its text. Once its callbacks have
  * returned, the library gives that memory back to the system; only the three records that stay
  * (see Ownership) remain.
  *
