@@ -38,15 +38,16 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
   }
 }
 
-/// What one record of a kind takes whatever its text: itself, and the arrays it always has.
+/// What one record of a kind takes whatever its text: itself, and the arrays it always has with
+/// what the store takes to keep them.
 template <class Record>
 inline constexpr std::size_t kFixedRecordBytes = sizeof(Record);
 template <>
-inline constexpr std::size_t kFixedRecordBytes<ZTMic> = sizeof(ZTMic) + kMaxDeviceRegions *
-                                                                            sizeof(ZTMicMapRegion);
+inline constexpr std::size_t kFixedRecordBytes<ZTMic> =
+    sizeof(ZTMic) + kMaxDeviceRegions * sizeof(ZTMicMapRegion) + ArrayStore::bytesPerArray();
 template <>
-inline constexpr std::size_t kFixedRecordBytes<ZTFire> = sizeof(ZTFire) + kMaxDeviceRegions *
-                                                                              sizeof(ZTFireRegion);
+inline constexpr std::size_t kFixedRecordBytes<ZTFire> =
+    sizeof(ZTFire) + kMaxDeviceRegions * sizeof(ZTFireRegion) + ArrayStore::bytesPerArray();
 
 /// The tersest element that a server may send for a record: one that carries its id.
 inline constexpr std::size_t kTersestElementBytes = sizeof("<a id='0'/>") - 1;

@@ -136,6 +136,22 @@ TEST(RecordBudget, ListsOfTheTersestElementsOfEveryKindArriveWhole) {
   }
 }
 
+// Elements of the tersest length that the budget allows for, each with its id: a list of them
+// arrives whole up to the ceiling, store and all.
+TEST(RecordBudget, TheTersestElementsFitTheirKindsBudget) {
+  const auto count = [](const char* list, std::size_t elements, auto parse) {
+    const std::string text =
+        xml(std::string("<") + list + ">" + repeat("<a id='0'/>", static_cast<int>(elements)) +
+            "</" + list + ">");
+    const auto read = parse(MessageBody(text));
+    return read ? read->records.size() : 0;
+  };
+  for (const std::size_t elements : {5'000u, 20'000u}) {
+    EXPECT_EQ(count("FireList", elements, ZTFireManage::parseFireList), elements);
+    EXPECT_EQ(count("MicList", elements, ZTMicManage::parseMicList), elements);
+  }
+}
+
 // 80 KB of children without ids would make 250 MB of fire records, and are refused before any is
 // made: the reader knows how many there are.
 TEST(RecordBudget, ChildrenWithoutIdsAreRefusedBeforeTheirRecordsAreMade) {
@@ -170,8 +186,8 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   // The factors that the header gives.
   const std::string text(1000, ' ');
   const MessageBody body = underCeiling(text, SIZE_MAX);
-  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 626'000u);
-  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'148'000u);
+  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 632'000u);
+  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'154'000u);
   EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
 }
 

@@ -43,17 +43,20 @@ class TreeBuilder final : public XmlSink {
   std::vector<TiXmlNode*> open_;
 };
 
-// Shows `visit` the text of each child of the first element, until it gives false, and gathers
-// the names of the top-level elements, all but those that have the name of the one before.
+// Shows `visit` the text of each child of the first top-level element called `list`, or of the
+// first one of all for an empty name, until it gives false, and gathers the names of the top-level
+// elements, all but those that have the name of the one before.
 template <class Visit>
 class ChildFinder final : public XmlSink {
  public:
-  ChildFinder(std::string_view text, Visit visit, std::vector<std::string_view>* names = nullptr)
-      : text_(text), visit_(std::move(visit)), names_(names) {}
+  ChildFinder(std::string_view text, Visit visit, std::vector<std::string_view>* names = nullptr,
+              std::string_view list = {})
+      : text_(text), visit_(std::move(visit)), names_(names), list_(list) {}
 
   void open(std::string_view name, int depth, std::size_t offset) override {
     if (depth == 1) {
-      inFirst_ = !std::exchange(anyTopLevel_, true);
+      inFirst_ = !anyTopLevel_ && (list_.empty() || name == list_);
+      anyTopLevel_ = anyTopLevel_ || inFirst_;
       if (names_ && (names_->empty() || names_->back() != name)) names_->push_back(name);
     }
     if (depth == kChildDepth) start_ = offset;
@@ -68,6 +71,7 @@ class ChildFinder final : public XmlSink {
   const std::string_view text_;
   Visit visit_;
   std::vector<std::string_view>* const names_;
+  const std::string_view list_;
   std::size_t start_ = 0;
   bool anyTopLevel_ = false;
   bool inFirst_ = false;
@@ -172,8 +176,10 @@ void MessageBody::reportRefusal(const XmlScan& scan) const {
                   "; it was dropped");
 }
 
+// One tree at a time: the element made alone goes before the whole body is made.
 XmlReader MessageBody::find(const char* name) const {
   if (!document_) {
+    beside_.reset();
     document_ = std::make_unique<TiXmlDocument>();
     const XmlScan& scan = wholeScan();
     if (scan.isSafe()) {
@@ -185,20 +191,19 @@ XmlReader MessageBody::find(const char* name) const {
   return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
 }
 
-// Beside a long first element, a top-level element is made alone. All of them lie in the rest of
-// the body, which the outline's scan has held to the node limit.
+// Unless the body has been parsed whole, the element is made alone, in place of any other made so.
 XmlReader MessageBody::findTopLevel(const char* name) const {
-  if (document_ || firstName() == name) return find(name);
+  if (document_) return find(name);
   const std::vector<std::string_view>& names = outline().names;
   if (std::find(names.begin(), names.end(), name) == names.end()) return XmlReader();
-  for (const auto& [madeName, made] : beside_) {
-    if (madeName == name) return XmlReader(made->FirstChildElement(name));
+  if (!beside_ || XmlReader(beside_->FirstChildElement()).name() != name) {
+    beside_ = std::make_unique<TiXmlDocument>();
+    TopLevelFinder finder(name);
+    scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
+    if (finder.found())
+      buildXmlTree(*beside_, text_.substr(finder.start(), finder.length()), stop_);
   }
-  auto& [madeName, made] = beside_.emplace_back(name, std::make_unique<TiXmlDocument>());
-  TopLevelFinder finder(name);
-  scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
-  if (finder.found()) buildXmlTree(*made, text_.substr(finder.start(), finder.length()), stop_);
-  return XmlReader(made->FirstChildElement(name));
+  return XmlReader(beside_->FirstChildElement(name));
 }
 
 const MessageBody::Outline& MessageBody::outline() const {
@@ -227,37 +232,45 @@ const MessageBody::Outline& MessageBody::outline() const {
   return *outline_;
 }
 
+// Whichever top-level element the list is, its children are made one at a time.
 bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t most) const {
   if (!document_) {
     const Outline& outline = this->outline();
-    if (!outline.scan.isSafe()) return false;
-    if (!outline.names.empty() && outline.names.front() == list) {
-      // A child just like the one before it is the same element, which is not made again. So a
-      // long run of alike children costs little more than their scan.
-      TiXmlDocument tree;
-      std::string_view made;
-      std::size_t seen = 0;
-      bool visited = true;
-      const auto visitChild = [&](std::string_view child) {
-        if (seen++ == most) return false;
-        if (isStopped()) return visited = false;
-        if (made.data() == nullptr || child != made) buildXmlTree(tree, made = child, stop_);
-        return visited =
-                   !isStopped() && visit(XmlReader(tree.FirstChildElement()), outline.children);
-      };
-      if (outline.remembered) {
-        for (const std::string_view child : outline.childTexts) {
-          if (!visitChild(child)) break;
-        }
-      } else {
-        ChildFinder finder(text_, visitChild);
-        scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
-      }
-      return visited && !isStopped();
+    const std::vector<std::string_view>& names = outline.names;
+    if (!outline.scan.isSafe() || std::find(names.begin(), names.end(), list) == names.end())
+      return false;
+    beside_.reset();
+    const bool first = names.front() == list;
+    std::size_t total = outline.children;
+    if (!first) {
+      total = 0;
+      ChildFinder counter(
+          text_, [&](std::string_view) { return ++total != 0; }, nullptr, list);
+      if (!scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &counter).isSafe()) return false;
     }
+    // A child just like the one before it is the same element, which is not made again. So a long
+    // run of alike children costs little more than their scan.
+    TiXmlDocument tree;
+    std::string_view made;
+    std::size_t seen = 0;
+    bool visited = true;
+    const auto visitChild = [&](std::string_view child) {
+      if (seen++ == most) return false;
+      if (isStopped()) return visited = false;
+      if (made.data() == nullptr || child != made) buildXmlTree(tree, made = child, stop_);
+      return visited = !isStopped() && visit(XmlReader(tree.FirstChildElement()), total);
+    };
+    if (first && outline.remembered) {
+      for (const std::string_view child : outline.childTexts) {
+        if (!visitChild(child)) break;
+      }
+    } else {
+      ChildFinder finder(text_, visitChild, nullptr, list);
+      scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
+    }
+    return visited && !isStopped();
   }
-  // A list beside a long first element is made alone, and one that is not there not at all.
-  const XmlReader element = findTopLevel(list);
+  const XmlReader element = find(list);
   const std::size_t total = element.children().size();
   std::size_t seen = 0;
   for (const XmlReader child : element.children()) {

@@ -52,8 +52,8 @@ class MessageBody {
 
   /// The first top-level element with that name, or with any name.
   XmlReader find(const char* name = nullptr) const;
-  /// The top-level element with that name, found beside a long first element without parsing its
-  /// children, unless that element is the one.
+  /// The top-level element with that name, made alone unless the body has been parsed whole. It
+  /// holds until the next tree of this body is made: by find(), forEachChild() or another name.
   XmlReader findTopLevel(const char* name) const;
   /// The top-level elements with that name, or all of them.
   XmlElements elements(const char* name = nullptr) const { return {find(name), name}; }
@@ -91,8 +91,8 @@ class MessageBody {
   const BodyLimits limits_;
   mutable std::unique_ptr<TiXmlDocument> document_;
   mutable std::unique_ptr<Outline> outline_;
-  /// The top-level elements that findTopLevel() made alone, by name.
-  mutable std::vector<std::pair<std::string, std::unique_ptr<TiXmlDocument>>> beside_;
+  /// The top-level element that findTopLevel() made alone.
+  mutable std::unique_ptr<TiXmlDocument> beside_;
   mutable std::optional<XmlScan> wholeScan_;
   mutable std::optional<MessageKind> kind_;
   mutable bool reported_ = false;

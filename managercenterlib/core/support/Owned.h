@@ -82,6 +82,12 @@ class ArrayStore {
     return kept->entries.data();
   }
 
+  /// What the store itself takes for each kept array, beside its entries: the holder, and its place
+  /// in a list of places that doubles as it grows, with the old room held while it does.
+  static constexpr std::size_t bytesPerArray() {
+    return sizeof(KeptVector<char>) + 3 * sizeof(Kept*);
+  }
+
   /// Keeps `entries` and points a record's array and count at them.
   template <class T>
   void attach(std::pmr::vector<T>&& entries, T*& array, std::int32_t& count) {

@@ -20,6 +20,8 @@ struct Handler {
   const char* name;
   const char* list;
   void (*read)(const MessageBody& body);
+  /// What stands before the list at the top level.
+  const char* before = "";
 };
 
 void PrintTo(const Handler& handler, std::ostream* out) { *out << handler.name; }
@@ -29,9 +31,9 @@ void PrintTo(const Handler& handler, std::ostream* out) { *out << handler.name; 
 class OneReader : public testing::TestWithParam<Handler> {};
 
 TEST_P(OneReader, ReadsTheListChildByChild) {
-  const auto& [name, list, read] = GetParam();
+  const auto& [name, list, read, ahead] = GetParam();
   const std::string text =
-      xml("<" + std::string(list) + ">" + repeat("<a/>", 1'000'000) + "</" + list + ">");
+      xml(std::string(ahead) + "<" + list + ">" + repeat("<a/>", 1'000'000) + "</" + list + ">");
   peakSinceLast();
   const long before = peakSinceLast();
   read(MessageBody(text));
@@ -40,42 +42,48 @@ TEST_P(OneReader, ReadsTheListChildByChild) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryHandler, OneReader,
-    testing::Values(Handler{"TerminalPush", "TerminalList",
-                            [](const MessageBody& body) { ZTTerminalManage::parseTerminal(body); }},
-                    Handler{"MicById", "MicList",
-                            [](const MessageBody& body) {
-                              ZTMicManage().onResponse(RequestType::kMicGet, body);
-                            }},
-                    Handler{"CapturePush", "CapList",
-                            [](const MessageBody& body) { ZTCaptrueManage::parseCap(body); }},
-                    Handler{"FireById", "FireList",
-                            [](const MessageBody& body) { ZTFireManage::parseFire(body); }},
-                    Handler{"SwitchPowerPush", "SwitchPowerList",
-                            [](const MessageBody& body) {
-                              ZTSwitchPowerManage::parseSwitchPower(body);
-                            }},
-                    Handler{"BroadcastPush", "BroadcastList",
-                            [](const MessageBody& body) { ZTBroadcastManage().onServerSet(body); }},
-                    Handler{"RegionPush", "BroadcastRegions",
-                            [](const MessageBody& body) { ZTRegionManage().onServerSet(body); }},
-                    Handler{"RegionList", "BroadcastRegions",
-                            [](const MessageBody& body) { ZTRegionManage::parseRegionList(body); }},
-                    Handler{"TaskAnswerOfAnotherKind", "Other",
-                            [](const MessageBody& body) {
-                              ZTPlayTaskManage().onResponse(RequestType::kPlayTaskList, body);
-                            }},
-                    Handler{"ServiceLog", "ServiceLogList",
-                            [](const MessageBody& body) {
-                              ZTLogManage().onResponse(RequestType::kServiceLog, body);
-                            }},
-                    Handler{"Directory", "DirectoryList",
-                            [](const MessageBody& body) {
-                              ZTServerConfigManage().onResponse(RequestType::kDirectoryGet, body);
-                            }},
-                    Handler{"Storage", "StorageInfo",
-                            [](const MessageBody& body) {
-                              ZTServerConfigManage().onResponse(RequestType::kStorage, body);
-                            }}),
+    testing::Values(
+        Handler{"TerminalPush", "TerminalList",
+                [](const MessageBody& body) { ZTTerminalManage::parseTerminal(body); }},
+        Handler{
+            "MicById", "MicList",
+            [](const MessageBody& body) { ZTMicManage().onResponse(RequestType::kMicGet, body); }},
+        Handler{"CapturePush", "CapList",
+                [](const MessageBody& body) { ZTCaptrueManage::parseCap(body); }},
+        Handler{"FireById", "FireList",
+                [](const MessageBody& body) { ZTFireManage::parseFire(body); }},
+        Handler{"SwitchPowerPush", "SwitchPowerList",
+                [](const MessageBody& body) { ZTSwitchPowerManage::parseSwitchPower(body); }},
+        Handler{"BroadcastPush", "BroadcastList",
+                [](const MessageBody& body) { ZTBroadcastManage().onServerSet(body); }},
+        Handler{"RegionPush", "BroadcastRegions",
+                [](const MessageBody& body) { ZTRegionManage().onServerSet(body); }},
+        Handler{"RegionList", "BroadcastRegions",
+                [](const MessageBody& body) { ZTRegionManage::parseRegionList(body); }},
+        Handler{"TerminalPushSecond", "TerminalList",
+                [](const MessageBody& body) { ZTTerminalManage::parseTerminal(body); }, "<x/>"},
+        Handler{"BroadcastPushSecond", "BroadcastList",
+                [](const MessageBody& body) { ZTBroadcastManage().onServerSet(body); },
+                "<Region id='1'/>"},
+        Handler{"RegionPushWithTheRegionFirst", "BroadcastRegions",
+                [](const MessageBody& body) { ZTRegionManage().onServerSet(body); },
+                "<Region id='3'/>"},
+        Handler{"TaskAnswerOfAnotherKind", "Other",
+                [](const MessageBody& body) {
+                  ZTPlayTaskManage().onResponse(RequestType::kPlayTaskList, body);
+                }},
+        Handler{"ServiceLog", "ServiceLogList",
+                [](const MessageBody& body) {
+                  ZTLogManage().onResponse(RequestType::kServiceLog, body);
+                }},
+        Handler{"Directory", "DirectoryList",
+                [](const MessageBody& body) {
+                  ZTServerConfigManage().onResponse(RequestType::kDirectoryGet, body);
+                }},
+        Handler{"Storage", "StorageInfo",
+                [](const MessageBody& body) {
+                  ZTServerConfigManage().onResponse(RequestType::kStorage, body);
+                }}),
     [](const testing::TestParamInfo<Handler>& row) { return std::string(row.param.name); });
 
 int pushedRegion = 0;
