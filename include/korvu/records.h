@@ -1,12 +1,14 @@
 /* The records that a host and the library exchange. Include <korvu/korvu.h>, not this file.
  *
  * Records are plain data with natural alignment. Start each from its korvuNew...() function, which
- * gives the defaults. Texts are UTF-8. What the library hands out is valid UTF-8, with U+FFFD for
- * each run of bytes from the server that is not, is always terminated, and is cut at a character
- * boundary where it does not fit. Flags are one byte, 0 or 1. An id array is null when its count
- * is 0. From a host, a null array with a positive count is refused in a user, a region or a task,
- * and counts as empty in a microphone, an alarm, a fire alarm or a call strategy. Fields without a
- * comment mean something to the server only: the library carries them.
+ * gives the defaults. Texts are UTF-8. What the library hands out is valid UTF-8: of what the
+ * server sent, each maximal subpart of an ill-formed sequence becomes one U+FFFD, by Unicode's rule
+ * (a byte that begins no character, or the longest start of a character that is cut short or goes
+ * wrong). It is always terminated, and is cut at a character boundary where it does not fit. Flags
+ * are one byte, 0 or 1. An id array is null when its count is 0. From a host, a null array with a
+ * positive count is refused in a user, a region or a task, and counts as empty in a microphone, an
+ * alarm, a fire alarm or a call strategy. Fields without a comment mean something to the server
+ * only: the library carries them.
  */
 #ifndef KORVU_RECORDS_H
 #define KORVU_RECORDS_H

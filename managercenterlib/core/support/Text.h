@@ -14,10 +14,11 @@ std::string_view cutText(std::string_view text, std::size_t maxBytes);
 /// Stores as much of `text` as fits in `field`, and zeroes the rest, terminator included.
 void storeText(std::span<char> field, std::string_view text);
 
-/// `text` as valid UTF-8: `text` itself when it is, else a copy kept in `mended`. U+FFFD stands for
-/// each longest run of bytes that starts no character, or starts one that never ends (an overlong
-/// form, a surrogate, a code point past U+10FFFF, a continuation byte alone, a character cut
-/// short), so that one bad byte costs one character and the text after it is kept.
+/// `text` as valid UTF-8: `text` itself when it is, else a copy kept in `mended`. One U+FFFD stands
+/// for each maximal subpart of an ill-formed sequence, by Unicode's rule: a byte that begins no
+/// character, or the longest start of one that is cut short or goes wrong (an overlong form, a
+/// surrogate, a code point past U+10FFFF). So one bad byte costs one character, and the text after
+/// it is kept.
 std::string_view validUtf8(std::string_view text, std::string& mended);
 
 /// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes
