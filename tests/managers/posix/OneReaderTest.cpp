@@ -38,9 +38,9 @@ TEST_P(OneReader, ReadsTheListChildByChild) {
   for (const bool afterAnotherName : {false, true}) {
     SCOPED_TRACE(afterAnotherName ? "after a find of another name" : "fresh");
     const MessageBody body(text);
-    if (afterAnotherName) body.find("z");
     peakSinceLast();
     const long before = peakSinceLast();
+    if (afterAnotherName) body.find("z");
     read(body);
     EXPECT_LT(peakSinceLast() - before, 32 << 10);
   }
