@@ -274,7 +274,7 @@ TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
   };
   for (const auto& [what, request, lines, start, end, refused, next, read] : cases) {
     SCOPED_TRACE(what);
-    expectRefused(request, lines, start, "<t id='1'/>", end, refused);
+    expectRefused(request, lines, start, "<t/>", end, refused);
     EXPECT_EQ(request ? eventsOf(request, next) : eventsOf(message(lines, next)), read);
   }
   EXPECT_EQ(addedIds, std::vector({0, 42}));
