@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "managers/ZTCascadeInfoManage.h"
 #include "managers/ZTServerConfigManage.h"
 #include "support/Xml.h"
@@ -8,7 +10,7 @@ namespace korvu::test {
 namespace {
 
 // Each invalid byte becomes the three of U+FFFD.
-constexpr long kTextBytes = 4096;
+constexpr std::size_t kTextBytes = 4096;
 const std::string kInvalid(kTextBytes, '\xff');
 const std::string kPlain(kTextBytes, 'x');
 
@@ -19,8 +21,8 @@ MessageBody withBudgetOfItsLength(const std::string& text) {
   return MessageBody(text, nullptr, limits);
 }
 
-/// The length of the text delivered, or -1.
-long delivered = -1;
+/// The length of the text delivered.
+std::optional<std::size_t> delivered;
 
 struct Handler {
   const char* name;
@@ -41,12 +43,12 @@ TEST_P(ReceivedTextCost, AMendedTextIsChargedToItsBody) {
     const std::size_t mark = shape.find('#');
     return xml(std::string(shape.substr(0, mark)) + value + std::string(shape.substr(mark + 1)));
   };
-  delivered = -1;
+  delivered.reset();
   read(withBudgetOfItsLength(text(kPlain)));
   EXPECT_EQ(delivered, kTextBytes);
-  delivered = -1;
+  delivered.reset();
   read(withBudgetOfItsLength(text(kInvalid)));
-  EXPECT_EQ(delivered, -1);
+  EXPECT_EQ(delivered, std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
