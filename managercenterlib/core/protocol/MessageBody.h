@@ -20,10 +20,11 @@ class TiXmlNode;
 namespace korvu {
 
 /// Makes under `root` the elements of a text, with their attributes, as TinyXML's parser would; no
-/// reader looks at the other nodes, which are left out. A text that TinyXML would not read, or that
-/// would make more than `most` nodes under `root`, is refused before any node is made; `most` is
-/// never more than kMaxXmlNodes, whatever a caller asks, so that no tree can be larger. It is made
-/// a little at a time, so that a stop is seen. Unless the verdict is safe, `root` is left empty.
+/// reader looks at the other nodes, which are left out. A text that would make more than `most`
+/// nodes under `root` is refused before any node is made; `most` is never more than kMaxXmlNodes,
+/// whatever a caller asks, so that no tree can be larger. It is made a little at a time, so that a
+/// stop is seen. Unless the verdict is safe, as for a text that TinyXML would not read, `root` is
+/// left empty.
 XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most = kMaxXmlNodes,
                      const std::atomic<bool>* stop = nullptr);
 
@@ -66,7 +67,8 @@ class MessageBody {
   XmlReader last() const;
 
   /// Shows `visit` each top-level element with that name, each made alone in turn, until it gives
-  /// false. What it sees lasts until it returns. False when it gave false, or on a stop.
+  /// false; one that cannot be made is reported and passed over. What `visit` sees lasts until it
+  /// returns. False when it gave false, or on a stop.
   bool forEachElement(const char* name, const std::function<bool(const XmlReader&)>& visit) const;
 
   /// Shows `visit` the child elements of the top-level element `list`, each with their total
