@@ -221,6 +221,10 @@ TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
   };
   const std::string push = "SET MZR/1.0\r\n";
   const std::string taskPush = "SET MZR/1.0\r\nData: Task\r\n";
+  const std::string secondTask =
+      "{id=2 type=1 dur=-1 rule=2 bdate=-1 edate=-1 ev=100 emv=100 elv=100}";
+  MZRTask task = korvuNewTask();
+  task.id = 1;
   const struct {
     const char* what;
     std::function<int()> request;
@@ -231,46 +235,22 @@ TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
     std::string next;
     Events read;
   } cases[] = {
-      {"a pushed region",
-       {},
-       push,
-       "<Region id='1'>",
-       "</Region>",
-       {},
-       "<Region id='2'/>",
-       {{kOnRegionItem, "{id=2}"}}},
-      {"the answer to a region's addition",
-       addRegion,
-       "",
-       "<Region id='1'>",
-       "</Region>",
-       {},
-       "<Region id='42'/>",
-       {}},
-      {"the answer to a region's update",
-       update(kRegion, &region),
-       "",
-       "<Region id='1'>",
-       "</Region>",
-       {},
-       "<Region id='2'/>",
-       {{kOnRegionItem, "{id=2}"}}},
-      {"a pushed user",
-       {},
-       push,
-       "<User id='1'>",
-       "</User>",
-       {},
-       "<User id='2'/>",
-       {{kOnUserItem, "{id=2 lv=1}"}}},
-      {"a pushed task, which is the last element",
-       {},
-       taskPush,
-       "<Task id='1'>",
-       "</Task>",
-       {{kOnPlayTaskItem, "null"}},
-       "<Task/><Other id='2'/>",
-       {{kOnPlayTaskItem, "{id=2 type=1 dur=-1 rule=2 bdate=-1 edate=-1 ev=100 emv=100 elv=100}"}}},
+      {"a pushed region", nullptr, push, "<Region id='1'>", "</Region>", Events(),
+       "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
+      {"the answer to a region's addition", addRegion, "", "<Region id='1'>", "</Region>", Events(),
+       "<Region id='42'/>", Events()},
+      {"the answer to a region's update", update(kRegion, &region), "", "<Region id='1'>",
+       "</Region>", Events(), "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
+      {"a pushed user", nullptr, push, "<User id='1'>", "</User>", Events(), "<User id='2'/>",
+       Events({{kOnUserItem, "{id=2 lv=1}"}})},
+      {"a pushed call strategy, the first element", nullptr, push, "<CallStrategy id='1'>",
+       "</CallStrategy>", Events(), "<CallStrategy id='2'/>",
+       Events({{kOnCallStrategyItem, "{id=2}"}})},
+      {"a pushed task, which is the last element", nullptr, taskPush, "<Task id='1'>", "</Task>",
+       Events({{kOnPlayTaskItem, "null"}}), "<Task/><Other id='2'/>",
+       Events({{kOnPlayTaskItem, secondTask}})},
+      {"the answer to a task's update", update(kPlayTask, &task), "", "<Task id='1'>", "</Task>",
+       Events(), "<Task id='2'/>", Events({{kOnPlayTaskItem, secondTask}})},
   };
   for (const auto& [what, request, lines, start, end, refused, next, read] : cases) {
     SCOPED_TRACE(what);
