@@ -159,15 +159,12 @@ MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop,
 
 MessageBody::~MessageBody() = default;
 
-// Elements with the names alone stand for the top-level ones, for as long as it takes to tell the
-// kind.
 MessageKind MessageBody::kind() const {
   if (kind_) return *kind_;
-  TiXmlDocument names;
-  for (const TopLevel& element : outline().elements) {
-    names.LinkEndChild(std::make_unique<TiXmlElement>(std::string(element.name)).release());
-  }
-  kind_ = ZTMsgCheck::kindOf({XmlReader(names.FirstChildElement()), nullptr});
+  MessageKind kind = MessageKind::None;
+  for (const TopLevel& element : outline().elements)
+    kind = std::min(kind, ZTMsgCheck::kindOf(element.name));
+  kind_ = kind;
   return *kind_;
 }
 

@@ -104,6 +104,18 @@ TEST(OneReader, RefusesAnElementBeyondTheLimitBeforeMakingAnyOfIt) {
   EXPECT_LT(peakSinceLast() - before, 32 << 10);
 }
 
+// Its kind is told from the names of its top-level elements, which may be as many as a tree may
+// have nodes, without making any of them.
+TEST(OneReader, TellsTheKindWithoutMakingAnElement) {
+  const std::string text = xml(repeat("<a/><b/>", 500'000) + "<Region/>");
+  const MessageBody body(text);
+  ASSERT_EQ(body.firstName(), "a");
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_EQ(body.kind(), MessageKind::Region);
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+}
+
 int pushedRegion = 0;
 
 // Beside a long list, a top-level region is made alone.
