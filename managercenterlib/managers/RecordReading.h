@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <list>
 #include <new>
 #include <optional>
 #include <span>
@@ -186,13 +187,14 @@ ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
 /// element `list` as it sees fit, with the list's memory. Nothing, as for a body without the
 /// element, when they would take more than the body's record budget.
 template <class Record, class Read>
-std::optional<OwnedEntries<Record>> readEntries(const MessageBody& body, const char* list,
-                                                Read&& read, std::size_t most = SIZE_MAX) {
-  OwnedEntries<Record> owned;
+std::optional<OwnedList<Record, std::pmr::list>> readEntries(const MessageBody& body,
+                                                             const char* list, Read&& read,
+                                                             std::size_t most = SIZE_MAX) {
+  OwnedList<Record, std::pmr::list> owned;
   const bool delivered = readChildren(
       body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
       [&](const XmlReader& child, std::size_t) {
-        read(child, owned.entries);
+        read(child, owned.records);
         return true;
       },
       most);
