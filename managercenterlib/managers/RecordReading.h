@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <list>
-#include <new>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -67,14 +66,13 @@ std::size_t recordBudgetOf(const MessageBody& body) {
 void reportOverBudget(std::size_t budget);
 
 /// Runs `read` with what it makes charged to `memory`: false, with the body reported, once that
-/// would take more than the budget. Memory that the system refuses is not the budget's doing, and
-/// abandons the body as any other shortage does.
+/// would take more than the budget. Memory that the system refuses is not the budget's doing, even
+/// once the budget is overspent, and abandons the body as any other shortage does.
 template <class Read>
 bool readCharged(BudgetedResource& memory, std::size_t budget, Read&& read) {
   try {
     read();
-  } catch (const std::bad_alloc&) {
-    if (!memory.isOverspent()) throw;
+  } catch (const OverBudget&) {
   }
   if (!memory.isOverspent()) return true;
   reportOverBudget(budget);

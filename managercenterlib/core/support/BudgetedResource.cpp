@@ -1,7 +1,5 @@
 #include "core/support/BudgetedResource.h"
 
-#include <new>
-
 #include "platform/BulkMemory.h"
 
 namespace korvu {
@@ -12,7 +10,7 @@ void* BudgetedResource::do_allocate(std::size_t bytes, std::size_t alignment) {
   const std::size_t charged = platform::bulkBytes(bytes);
   if (overspent_ || charged > left_ || alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
     overspent_ = true;
-    throw std::bad_alloc();
+    throw OverBudget();
   }
   void* const block = platform::allocateBulk(bytes);
   left_ -= charged;
