@@ -11,8 +11,8 @@
 namespace korvu::test {
 namespace {
 
-constexpr std::string_view kText =
-    "a text of a hundred bytes, long enough to need memory of its own, so that where it lies shows.";
+// Long enough to need memory of its own, so that where it lies shows.
+constexpr std::string_view kText = "a text that is too long for any string to hold within itself";
 
 template <class Entry>
 void expectAMovedEntryOutlivesItsList(std::pmr::string Entry::*text) {
