@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "managers/ZTFireManage.h"
+#include "managers/ZTTerminalGroupManage.h"
 #include "support/Xml.h"
 #include "support/posix/PeakMemory.h"
 
@@ -25,6 +26,23 @@ TEST(RecordBudget, ChildrenWithoutIdsAreRefusedBeforeTheirRecordsAreMade) {
   const auto read = ZTFireManage::parseFireList(MessageBody(alarms, nullptr, limits));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->records.size(), 20'000u);
+}
+
+// The groups are read one child at a time, as a list is, and never as one tree: this body's tree
+// would take about 150 MB.
+TEST(TerminalGroups, AreReadChildByChild) {
+  const std::string text = xml("<TerminalGroups>" + repeat("<a/>", 1'000'000) +
+                               "<group name='g'><t id='1'/></group></TerminalGroups>");
+  const MessageBody body(text);
+  ZTTerminalGroupManage groups;
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_EQ(groups.parseGroups(body), 0);
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+  const auto root = groups.copyRoot();
+  ASSERT_EQ(root->children.size(), 1u);
+  EXPECT_EQ(root->children[0]->name, "g");
+  EXPECT_EQ(root->children[0]->terminals, std::vector<int>{1});
 }
 
 }  // namespace
