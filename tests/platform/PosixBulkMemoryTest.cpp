@@ -2,7 +2,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <new>
 #include <vector>
 
 #include "core/support/BudgetedResource.h"
@@ -30,7 +29,7 @@ TEST(BulkMemory, ABudgetHoldsNoMoreThanItIsCharged) {
         blocks.push_back(memory.allocate(bytes));
         ASSERT_EQ(madvise(blocks.back(), bytes, MADV_POPULATE_WRITE), 0);
       }
-    } catch (const std::bad_alloc&) {
+    } catch (const OverBudget&) {
     }
     // What else the process takes meanwhile is far less than a mebibyte.
     EXPECT_LE(peakSinceLast() - before, static_cast<long>((kBudget + (1 << 20)) >> 10));
