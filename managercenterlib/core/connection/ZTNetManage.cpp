@@ -318,8 +318,9 @@ int ZTNetManage::splitMessages() {
     dispatchMessage(message->text);
     large = large || message->text.size() >= kLargeMessageBytes;
   }
-  // What a long body took is free once its callbacks have returned, but the heap may keep it.
-  if (large) releaseHeapIfMuchIsLeft();
+  // What a long body took is free once its callbacks have returned, but the heap may keep it. A
+  // stop is not kept waiting for the heap.
+  if (large && !stopped_) releaseHeapIfMuchIsLeft();
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
   if (error || streamEnded_) requestStop();

@@ -31,6 +31,12 @@ namespace {
 
 using Memory = LoggedInTest;
 
+/// Over 1 MiB, most of it in names that the records cut short.
+std::string longList() {
+  return "<CapList>" + repeat("<Cap id='2' name='" + std::string(1000, 'n') + "'/>", 1100) +
+         "</CapList>";
+}
+
 /// Memory of the host's that is resident while it lives, whatever the heap does.
 class Resident {
  public:
@@ -55,10 +61,7 @@ class Resident {
 TEST_F(Memory, IsGivenBackOnceALongBodyHasLeftMuchMoreResident) {
   const int before = trims.get();
   EXPECT_EQ(eventsOf(repeat(setPush("<CapList><Cap id='1'/></CapList>"), 100)).size(), 100u);
-  // Over 1 MiB, most of it in names that the records cut short.
-  const std::string list = "<CapList>" +
-                           repeat("<Cap id='2' name='" + std::string(1000, 'n') + "'/>", 1100) +
-                           "</CapList>";
+  const std::string list = longList();
   EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
   EXPECT_EQ(trims.get(), before);
 
@@ -78,6 +81,23 @@ TEST_F(Memory, IsGivenBackOnceALongBodyHasLeftMuchMoreResident) {
   EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
   reactWith({});
   EXPECT_EQ(trims.get(), before + 1);
+}
+
+// A stop ends the run at once, and leaves the heap as it is.
+TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
+  const int before = trims.get();
+  std::optional<Resident> kept;
+  reactWith([&](const Event& event) {
+    if (event.type != kOnCaptureList) return;
+    kept.emplace(std::size_t{128} << 20);
+    stopRunSystem(handle());
+  });
+  server().next(answering(longList()));
+  list(kCapture)();
+  EXPECT_TRUE(becomesUnknown(handle()));
+  reactWith({});
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(trims.get(), before);
 }
 
 long residentKiB() {
