@@ -14,9 +14,10 @@ void releaseFreeHeap() noexcept {
 #endif
 }
 
-// The second figure is the resident pages.
+// The second figure is the resident pages. Like every descriptor of the library's, it is not
+// inherited by a program that the host starts meanwhile.
 std::size_t residentBytes() noexcept {
-  std::FILE* const status = std::fopen("/proc/self/statm", "r");
+  std::FILE* const status = std::fopen("/proc/self/statm", "re");
   if (!status) return 0;
   unsigned long size = 0, pages = 0;
   const bool read = std::fscanf(status, "%lu %lu", &size, &pages) == 2;
