@@ -45,10 +45,10 @@ TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   };
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) / 2), recordsThatFit(sizeof(ZTRegion)) / 2);
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) + 1), 0u);
-  // While they grow from room for 1,024 to more, the old room is still held.
-  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1024),
-            recordsThatFit(sizeof(ZTRegion)) - 1024);
-  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1023), 0u);
+  // While they grow from room for 1,024, which holds 102 pages, to more, the old room is still
+  // held: what is left, 626,688 bytes, holds one block of 1,535 regions and a heap's header.
+  EXPECT_EQ(regions(1'535), 1'535u);
+  EXPECT_EQ(regions(1'536), 0u);
 }
 
 // The lines of the log are kept, and copied for the host, so each counts twice; the lines of one
@@ -185,8 +185,8 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   // The factors that the header gives.
   const std::string text(1000, ' ');
   const MessageBody body = underCeiling(text, SIZE_MAX);
-  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 632'000u);
-  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'154'000u);
+  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 635'000u);
+  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'158'000u);
   EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
 }
 
