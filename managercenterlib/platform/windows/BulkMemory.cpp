@@ -8,8 +8,8 @@ namespace korvu::platform {
 // The heap already maps large blocks by themselves, and large pages would need a privilege.
 void* allocateBulk(std::size_t bytes) { return std::allocator<char>().allocate(bytes); }
 
-// The heap maps a block of about a mebibyte or more by itself, in whole pages of 4 KiB. Pages are
-// charged from 128 KiB on, as where other heaps begin to map, which charges no less.
+// The heap maps a block of about a mebibyte or more by itself, in whole pages of 4 KiB. Whole pages
+// are charged from 128 KiB on, as on other systems, which is never less than the heap holds.
 std::size_t bulkBytes(std::size_t bytes) {
   constexpr std::size_t kPage = 4096;
   constexpr std::size_t kMappedFrom = std::size_t{128} << 10;
