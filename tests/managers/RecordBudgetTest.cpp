@@ -45,8 +45,8 @@ TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   };
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) / 2), recordsThatFit(sizeof(ZTRegion)) / 2);
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) + 1), 0u);
-  // While they grow from room for 1,024, which holds 102 pages, to more, the old room is still
-  // held: what is left, 626,688 bytes, holds one block of 1,535 regions and a heap's header.
+  // While they grow from room for 1,024, which holds 103 pages, to more, the old room is still
+  // held: what is left, 153 pages, holds one block of 1,535 regions with the heap's header.
   EXPECT_EQ(regions(1'535), 1'535u);
   EXPECT_EQ(regions(1'536), 0u);
 }
