@@ -84,7 +84,7 @@ TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   }
 }
 
-// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 242 MiB.
+// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 243 MiB.
 TEST_F(Limits, TerseListsArriveWhole) {
   const struct {
     DataType type;
