@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <list>
 #include <memory_resource>
 #include <string>
 
 #include "core/protocol/ZTBaseMgr.h"
+#include "core/support/Text.h"
 #include "korvu/korvu.h"
 
 namespace korvu {
@@ -103,8 +105,9 @@ class ZTServerConfigManage : public ZTBaseMgr {
 
   bool ownsRequestType(RequestType requestType) const { return findRequestType(requestType) == 0; }
 
-  /// From the latest answer that named it; a push does not change it. For the run thread.
-  const std::string& getMachineName() const { return machineName_; }
+  /// From the latest answer that named it, as much as a host may receive of it; a push does not
+  /// change it. For the run thread.
+  std::string getMachineName() const { return std::string(fieldText(machineName_)); }
 
   void onResponse(RequestType requestType, const MessageBody& body) override;
   void onServerSetData(std::string_view data, const MessageBody& body) override;
@@ -120,7 +123,8 @@ class ZTServerConfigManage : public ZTBaseMgr {
   void reportText(const MessageBody& body, const char* element, const char* attribute,
                   const Callback<KorvuTextCallback>& callback) const;
 
-  std::string machineName_;
+  /// Kept from answer to answer, outside any body's budget, so no longer than a host receives.
+  std::array<char, kServerNameSize> machineName_{};
   Callback<NetworkCallback> networkCallback_;
   Callback<DateTimeCallback> dateTimeCallback_;
   Callback<KorvuTextCallback> mediaDirCallback_;

@@ -51,6 +51,15 @@ TEST_P(ReceivedTextCost, AMendedTextIsChargedToItsBody) {
   EXPECT_EQ(delivered, std::nullopt);
 }
 
+// The server's name is kept from answer to answer, beyond any body's budget, so it keeps no more
+// than a host can be given of it.
+TEST(KeptMachineName, HoldsNoMoreThanAHostReceives) {
+  ZTServerConfigManage config;
+  const std::string body = xml("<MachineName name='" + kInvalid + "'/>");
+  config.onResponse(RequestType::kMachineNameGet, MessageBody(body));
+  EXPECT_EQ(config.getMachineName(), repeat("\xef\xbf\xbd", int{(kServerNameSize - 1) / 3}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryHandler, ReceivedTextCost,
     testing::Values(Handler{"MediaDirectory", "<MediaDir directory='#'/>",
