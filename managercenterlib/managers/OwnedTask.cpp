@@ -1,5 +1,7 @@
 #include "managers/OwnedTask.h"
 
+#include "core/support/Text.h"
+
 namespace korvu {
 
 bool hasMissingArray(const MZRTask& task) {
@@ -15,16 +17,31 @@ std::string_view contextOf(const MZRTask& task) {
   return {task.context, length};
 }
 
+namespace {
+
 // Without room the task has no context, rather than the one it was copied from.
-void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
+template <class Fill>
+void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& arrays) {
   task.context = nullptr;
   task.contextLength = 0;
-  std::pmr::vector<char> terminated = arrays.room<char>(text.size() + 1);
+  std::pmr::vector<char> terminated = arrays.room<char>(length + 1);
   if (arrays.isOverspent()) return;
-  terminated.assign(text.begin(), text.end());
-  terminated.push_back('\0');
+  terminated.resize(length + 1);
+  fill(terminated.data());
   task.context = arrays.keep(std::move(terminated));
-  task.contextLength = static_cast<std::uint32_t>(text.size());
+  task.contextLength = static_cast<std::uint32_t>(length);
+}
+
+}  // namespace
+
+void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
+  attachContextOf(
+      text.size(), [&](char* out) { text.copy(out, text.size()); }, task, arrays);
+}
+
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays) {
+  attachContextOf(
+      validUtf8Length(received), [&](char* out) { copyValidUtf8(received, out); }, task, arrays);
 }
 
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays) {

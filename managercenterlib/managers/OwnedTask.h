@@ -15,6 +15,8 @@ std::string_view contextOf(const MZRTask& task);
 
 /// Gives `task` a terminated copy of `text` as its context.
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays);
+/// The same for a text from the server, made valid UTF-8 as it is copied.
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays);
 
 /// A task whose arrays are copies, kept in `arrays`.
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays);

@@ -101,6 +101,24 @@ std::string_view validUtf8(std::string_view text, std::string& mended) {
   return mended;
 }
 
+std::size_t validUtf8Length(std::string_view text) {
+  std::size_t length = 0;
+  for (std::string_view rest = text; !rest.empty();) {
+    const Unit unit = nextUnit(rest);
+    length += unit.valid ? unit.length : kReplacement.size();
+    rest.remove_prefix(unit.length);
+  }
+  return length;
+}
+
+void copyValidUtf8(std::string_view text, char* out) {
+  for (std::string_view rest = text; !rest.empty();) {
+    const Unit unit = nextUnit(rest);
+    out = std::ranges::copy(unit.valid ? rest.substr(0, unit.length) : kReplacement, out).out;
+    rest.remove_prefix(unit.length);
+  }
+}
+
 void storeValidText(std::span<char> field, std::string_view text) {
   const auto end = field.end() - 1;
   auto out = field.begin();

@@ -21,6 +21,20 @@ void storeText(std::span<char> field, std::string_view text);
 /// it is kept.
 std::string_view validUtf8(std::string_view text, std::string& mended);
 
+/// The length of `validUtf8(text)`, which is made nowhere.
+std::size_t validUtf8Length(std::string_view text);
+
+/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes.
+void copyValidUtf8(std::string_view text, char* out);
+
+/// Makes `field` `validUtf8(text)` with no copy in between, so that mending a text takes only
+/// the field's own memory: a field of a body's store is charged for all that it takes.
+template <class String>
+void assignValidUtf8(String& field, std::string_view text) {
+  field.resize(validUtf8Length(text));
+  copyValidUtf8(text, field.data());
+}
+
 /// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes
 /// the rest, terminator included.
 void storeValidText(std::span<char> field, std::string_view text);
