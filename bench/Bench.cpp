@@ -365,7 +365,8 @@ Refusal refusal(bool pushed, const std::string& body) {
 }
 
 void refusals() {
-  // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed.
+  // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed; the region, read
+  // alone, is refused as it would be in a list.
   const struct {
     const char* time;
     const char* growth;
@@ -383,6 +384,8 @@ void refusals() {
        "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
       {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", 1000, true,
        "<BroadcastList>", "</BroadcastList>"},
+      {"60 MB pushed region, refused", "the same: growth of peak memory", 1000, true,
+       "<Region id='1'>", "</Region>"},
   };
   for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
     const Refusal measured = refusal(pushed, heavyBody(opening, closing));
