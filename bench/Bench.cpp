@@ -546,6 +546,32 @@ void frameCosts() {
       "growth of peak",
       costOf({}, okHeader(beside.size()), {serverFrame(beside)}, 21'000).peak, "MB", 640);
 
+  // The most that the public header says one frame can cost, as the sum of its parts: the records'
+  // budget, one tree of as many nodes as one may have, each with the most that TinyXML spends on a
+  // node beside a copy of the names and values, the outline of the body's top-level elements and
+  // first children, and the text of two frames, one of them cut into messages.
+  constexpr double kMiB = 1 << 20;
+  constexpr double kMostOfAFrame =
+      (256 * kMiB + (1 << 20) * 248.0 + 64 * kMiB + 34 * kMiB + 128 * kMiB) / 1e6;
+  // Alarms whose records take nearly all of their budget, the last of them holding as many elements
+  // as a tree may have, with names that fill the rest of the frame: each name takes as much of a
+  // string's room, beside TinyXML's element, as a node can have.
+  constexpr int kAlarms = 21'000;
+  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
+  std::string widest =
+      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kAlarms - 1) + "<a>";
+  const std::size_t nameBytes =
+      (kMaxFrameText - widest.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
+  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
+  for (std::size_t i = 0; i < kNames; ++i) widest += name;
+  widest += "</a></FireList>";
+  limitRow(
+      "64 MiB frame: 21,000 terse alarms, the last holding 1,048,575 elements with names of 60 "
+      "bytes:"
+      " growth of peak",
+      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kAlarms).peak, "MB",
+      kMostOfAFrame);
+
   // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.
   const std::string line = std::string(kDeclaration) + "\r\n";
   const std::string heavy = heaviest(kMaxFrameText);

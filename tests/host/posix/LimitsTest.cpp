@@ -94,7 +94,7 @@ struct TerseList {
 
 void PrintTo(const TerseList& row, std::ostream* out) { *out << row.list << " of " << row.count; }
 
-// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 242 MiB. Each
+// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 243 MiB. Each
 // row has a process of its own, so that what the others held adds nothing to it.
 class TerseLists : public Limits, public testing::WithParamInterface<TerseList> {};
 
