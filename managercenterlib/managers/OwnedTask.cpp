@@ -15,13 +15,21 @@ std::string_view contextOf(const MZRTask& task) {
   return {task.context, length};
 }
 
-// Without room the task has no context, rather than the one it was copied from.
-void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
+// Without room the task has no context, rather than the one it was copied from. A long one is
+// copied a stretch at a time, so that a stop is seen.
+void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays,
+                   const std::atomic<bool>* stop) {
+  constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 20;
   task.context = nullptr;
   task.contextLength = 0;
   std::pmr::vector<char> terminated = arrays.room<char>(text.size() + 1);
   if (arrays.isOverspent()) return;
-  terminated.assign(text.begin(), text.end());
+  for (std::string_view rest = text; !rest.empty();) {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
+    const std::string_view stretch = rest.substr(0, kBytesBetweenStopChecks);
+    terminated.insert(terminated.end(), stretch.begin(), stretch.end());
+    rest.remove_prefix(stretch.size());
+  }
   terminated.push_back('\0');
   task.context = arrays.keep(std::move(terminated));
   task.contextLength = static_cast<std::uint32_t>(text.size());

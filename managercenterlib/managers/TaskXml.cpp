@@ -105,7 +105,8 @@ MZRTask readTaskAttributes(const XmlReader& element, ArrayStore& arrays) {
   element.read("instime", task.instime);
   element.read("isins", task.isins);
   element.read("ps", task.ps);
-  if (const XmlText context = element.text("context")) attachContext(task, context.view(), arrays);
+  if (const XmlText context = element.text("context"))
+    attachContext(task, context.view(), arrays, element.stop());
   return task;
 }
 

@@ -22,7 +22,7 @@ constexpr int kChildDepth = 2;
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
  public:
-  explicit TreeBuilder(TiXmlNode& root) : open_{&root} {}
+  TreeBuilder(TiXmlNode& root, const std::atomic<bool>* stop) : open_{&root}, stop_(stop) {}
 
   void open(std::string_view name, int, std::size_t) override {
     auto element = std::make_unique<TiXmlElement>(std::string(name));
@@ -31,7 +31,8 @@ class TreeBuilder final : public XmlSink {
 
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
     static_cast<TiXmlElement*>(open_.back())
-        ->SetAttribute(std::string(name), quoted ? decodeAttribute(value) : std::string(value));
+        ->SetAttribute(std::string(name),
+                       quoted ? decodeAttribute(value, stop_) : std::string(value));
   }
 
   bool close(int, std::size_t) override {
@@ -41,6 +42,7 @@ class TreeBuilder final : public XmlSink {
 
  private:
   std::vector<TiXmlNode*> open_;
+  const std::atomic<bool>* const stop_;
 };
 
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
@@ -111,7 +113,7 @@ class TopLevelFinder final : public XmlSink {
 
 void buildXmlTree(TiXmlNode& root, std::string_view text, const std::atomic<bool>* stop) {
   root.Clear();
-  TreeBuilder builder(root);
+  TreeBuilder builder(root, stop);
   if (!scanXml(text, {.wholeNodes = SIZE_MAX, .stop = stop}, &builder).isSafe()) root.Clear();
 }
 
@@ -188,7 +190,8 @@ XmlReader MessageBody::find(const char* name) const {
       reportRefusal(scan);
     }
   }
-  return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement());
+  return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement(),
+                   stop_);
 }
 
 // Unless the body has been parsed whole, the element is made alone, in place of any other made so.
@@ -203,7 +206,7 @@ XmlReader MessageBody::findTopLevel(const char* name) const {
     if (finder.found())
       buildXmlTree(*beside_, text_.substr(finder.start(), finder.length()), stop_);
   }
-  return XmlReader(beside_->FirstChildElement(name));
+  return XmlReader(beside_->FirstChildElement(name), stop_);
 }
 
 const MessageBody::Outline& MessageBody::outline() const {
@@ -258,7 +261,7 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
       if (seen++ == most) return false;
       if (isStopped()) return visited = false;
       if (made.data() == nullptr || child != made) buildXmlTree(tree, made = child, stop_);
-      return visited = !isStopped() && visit(XmlReader(tree.FirstChildElement()), total);
+      return visited = !isStopped() && visit(XmlReader(tree.FirstChildElement(), stop_), total);
     };
     if (first && outline.remembered) {
       for (const std::string_view child : outline.childTexts) {

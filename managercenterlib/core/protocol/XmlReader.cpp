@@ -6,9 +6,9 @@
 
 namespace korvu {
 
-XmlText::XmlText(const char* text) {
+XmlText::XmlText(const char* text, const std::atomic<bool>* stop) {
   if (!text) return;
-  const std::string_view valid = validUtf8(text, mended_);
+  const std::string_view valid = validUtf8(text, mended_, stop);
   // A mended text is mended_ itself, whose data() is terminated.
   text_ = valid.data();
   size_ = valid.size();
@@ -61,7 +61,7 @@ bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
 
 XmlReader XmlReader::child(const char* name) const {
   if (!element_) return XmlReader();
-  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement());
+  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement(), stop_);
 }
 
 XmlElements XmlReader::children(const char* name) const { return {child(name), name}; }
@@ -70,6 +70,7 @@ XmlElements XmlReader::andFollowing() const { return {*this, nullptr}; }
 
 XmlElements::Iterator& XmlElements::Iterator::operator++() {
   element = name ? element->NextSiblingElement(name) : element->NextSiblingElement();
+  if (stop && stop->load(std::memory_order_relaxed)) element = nullptr;
   return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <memory_resource>
@@ -20,8 +21,9 @@ class XmlElements;
 /// and is neither copied nor moved, since it may point into itself.
 class XmlText {
  public:
-  /// None for a null `text`.
-  explicit XmlText(const char* text);
+  /// None for a null `text`. Once `stop` is set, the mending ends where it stands, and what it made
+  /// is void.
+  explicit XmlText(const char* text, const std::atomic<bool>* stop = nullptr);
   XmlText(const XmlText&) = delete;
   XmlText& operator=(const XmlText&) = delete;
 
@@ -40,17 +42,27 @@ class XmlText {
 ///
 /// Every read leaves its field alone, and returns false, when the attribute or the element itself
 /// is absent.
+///
+/// It carries the stop of the body that it came from, and so do the elements reached from it: once
+/// that is set, a walk of elements ends and a text's mending ends where they stand, so that no
+/// record of any size holds the thread. What is read from then on is void.
 class XmlReader {
  public:
-  explicit XmlReader(const TiXmlElement* element = nullptr) : element_(element) {}
+  explicit XmlReader(const TiXmlElement* element = nullptr, const std::atomic<bool>* stop = nullptr)
+      : element_(element), stop_(stop) {}
 
   explicit operator bool() const { return element_ != nullptr; }
   std::string_view name() const;
 
+  /// Whether the body's reading has been asked to stop.
+  bool isStopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+  /// The flag itself, for a long copy of what was read.
+  const std::atomic<bool>* stop() const { return stop_; }
+
   /// Null when absent. What a host receives is read by text() instead.
   const char* attribute(const char* name) const;
   /// An attribute as a host may receive it: valid UTF-8, whatever the server sent.
-  XmlText text(const char* name) const { return XmlText(attribute(name)); }
+  XmlText text(const char* name) const { return XmlText(attribute(name), stop_); }
 
   /// A signed 32-bit decimal. A narrower field keeps its low bits; a wider one keeps its sign.
   template <std::integral T>
@@ -83,22 +95,25 @@ class XmlReader {
   friend class XmlElements;
 
   const TiXmlElement* element_;
+  const std::atomic<bool>* stop_;
 };
 
-/// Sibling elements in document order. Comments and text between them are skipped.
+/// Sibling elements in document order. Comments and text between them are skipped. On a stop, they
+/// end.
 class XmlElements {
  public:
   struct Iterator {
-    XmlReader operator*() const { return XmlReader(element); }
+    XmlReader operator*() const { return XmlReader(element, stop); }
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return element == other.element; }
 
     const TiXmlElement* element;
     const char* name;
+    const std::atomic<bool>* stop;
   };
 
   /// From `first` on, those called `name`; all of them for a null name.
-  XmlElements(XmlReader first, const char* name) : first_{first.element_, name} {}
+  XmlElements(XmlReader first, const char* name) : first_{first.element_, name, first.stop_} {}
 
   Iterator begin() const { return first_; }
   Iterator end() const { return {}; }

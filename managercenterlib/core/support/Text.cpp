@@ -26,6 +26,7 @@ std::string_view dropUnfinishedCharacter(std::string_view text) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 16;
 constexpr unsigned char kContinuationLow = 0x80;
 constexpr unsigned char kContinuationHigh = 0xBF;
 
@@ -87,13 +88,24 @@ void storeText(std::span<char> field, std::string_view text) {
   std::fill(std::copy(kept.begin(), kept.end(), field.begin()), field.end(), '\0');
 }
 
-std::string_view validUtf8(std::string_view text, std::string& mended) {
+std::string_view validUtf8(std::string_view text, std::string& mended,
+                           const std::atomic<bool>* stop) {
+  // Asked once for each stretch of bytes.
+  std::size_t nextCheck = kBytesBetweenStopChecks;
+  const auto isStopped = [&](std::size_t at) {
+    if (at < nextCheck) return false;
+    nextCheck = at + kBytesBetweenStopChecks;
+    return stop && stop->load(std::memory_order_relaxed);
+  };
   std::size_t valid = 0;
-  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;)
+  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;) {
     valid += unit.length;
+    if (isStopped(valid)) return text.substr(0, valid);
+  }
   if (valid == text.size()) return text;
   mended.assign(text.substr(0, valid));
   for (std::string_view rest = text.substr(valid); !rest.empty();) {
+    if (isStopped(text.size() - rest.size())) break;
     const Unit unit = nextUnit(rest);
     mended.append(unit.valid ? rest.substr(0, unit.length) : kReplacement);
     rest.remove_prefix(unit.length);

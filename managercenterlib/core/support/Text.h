@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,7 +20,10 @@ void storeText(std::span<char> field, std::string_view text);
 /// character, or the longest start of one that is cut short or goes wrong (an overlong form, a
 /// surrogate, a code point past U+10FFFF). So one bad byte costs one character, and the text after
 /// it is kept.
-std::string_view validUtf8(std::string_view text, std::string& mended);
+///
+/// Once `stop` is set, it ends within a fraction of a millisecond, with as much as it has made.
+std::string_view validUtf8(std::string_view text, std::string& mended,
+                           const std::atomic<bool>* stop = nullptr);
 
 /// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes
 /// the rest, terminator included.

@@ -251,6 +251,39 @@ TEST(Xml, AStopEndsTheMakingOfATree) {
   EXPECT_FALSE(judged.find("a"));
 }
 
+// Once the tree of one long element is made, a stop ends a walk of its children and the mending
+// of its texts where they stand, however long they are.
+TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
+  constexpr std::size_t kChildren = 100'000;
+  const std::string bad(1'000'000, '\xff');
+  const std::string good = repeat("\xc3\xa9", 500'000);
+  const std::string body = xml("<a><b n='" + bad + "' g='" + good + "'>" +
+                               repeat("<c/>", static_cast<int>(kChildren)) + "</b></a>");
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    std::atomic<bool> stop = false;
+    const MessageBody read(body, &stop);
+    const XmlReader element = read.find("a").child("b");
+    ASSERT_TRUE(element);
+    stop = stopped;
+    const std::size_t children = element.children("c").size();
+    const std::size_t mended = element.text("n").view().size();
+    const std::size_t valid = element.text("g").view().size();
+    const std::size_t decoded = decodeAttribute(bad, &stop).size();
+    if (stopped) {
+      EXPECT_LT(children, kChildren);
+      EXPECT_LT(mended, 3 * bad.size());
+      EXPECT_LT(valid, good.size());
+      EXPECT_LT(decoded, bad.size());
+    } else {
+      EXPECT_EQ(children, kChildren);
+      EXPECT_EQ(mended, 3 * bad.size());
+      EXPECT_EQ(valid, good.size());
+      EXPECT_EQ(decoded, bad.size());
+    }
+  }
+}
+
 TEST(Xml, WrittenTextIsEscapedAndReadsBack) {
   const std::string_view text = "<a & \"b\" 'c'\r\n&#x41; 大厅";
   XmlWriter root("R");
