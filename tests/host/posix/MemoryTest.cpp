@@ -48,6 +48,22 @@ TEST_F(Memory, IsGivenBackOnceTheCallbacksOfALongBodyHaveReturned) {
   EXPECT_EQ(trims.get(), before + 1);
 }
 
+// A stopping handle's thread ends at once, without a walk through the heap.
+TEST_F(Memory, IsNotWalkedByAHandleThatIsStopping) {
+  const int before = trims.get();
+  const std::string list = "<CapList>" + repeat("<Cap id='2'/>", 100'000) + "</CapList>";
+  reactWith([&](const Event& event) {
+    if (event.type == kOnCaptureList) {
+      EXPECT_EQ(stopRunSystem(handle()), 0);
+    }
+  });
+  server().next(answering(list));
+  EXPECT_EQ(getDataList(handle(), kCapture), 0);
+  EXPECT_TRUE(becomesUnknown(handle()));
+  EXPECT_EQ(takeEvents().size(), 1u);
+  EXPECT_EQ(trims.get(), before);
+}
+
 long residentKiB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
