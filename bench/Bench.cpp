@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -178,8 +181,18 @@ double millisecondsUntilDelivered(Clock::time_point start, unsigned count) {
   return millisecondsBetween(start, delivery.get().first);
 }
 
-/// The medians from the first byte to the callback, and of a bare parse.
-std::pair<double, double> list(unsigned count, int rounds) {
+double processorMilliseconds() {
+  return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+struct ListCost {
+  double firstByteToCallback;
+  double parse;      // Of a bare TinyXML parse.
+  double processor;  // Of the whole process, from the request until the run thread has tidied up.
+};
+
+/// The medians of `rounds` lists of `count` terminals.
+ListCost list(unsigned count, int rounds) {
   std::string elements = "<TerminalList>";
   for (unsigned id = 0; id < count; ++id) elements += terminal(static_cast<int>(id));
   const std::string body = xml(elements + "</TerminalList>");
@@ -188,8 +201,9 @@ std::pair<double, double> list(unsigned count, int rounds) {
   Rig rig;
   setCallbackHandle(rig.host, kOnTerminalList,
                     KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteDelivery(n); }));
-  Samples ours, theirs;
+  Samples ours, theirs, processor;
   for (int round = 0; round < rounds; ++round) {
+    const double processorBefore = processorMilliseconds();
     std::promise<Clock::time_point> firstByte;
     rig.server.next([&](Peer& peer, const Request& request) {
       firstByte.set_value(Clock::now());
@@ -200,17 +214,44 @@ std::pair<double, double> list(unsigned count, int rounds) {
     rig.host.request(getDataList, kTerminal);
     ours.push_back(millisecondsUntilDelivered(firstByte.get_future().get(), count));
     rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
+    processor.push_back(processorMilliseconds() - processorBefore);
     theirs.push_back(bareParse(body));
   }
-  return {median(ours), median(theirs)};
+  return {median(ours), median(theirs), median(processor)};
 }
 
+/// A host thread whose heap holds `blocks` small blocks, every other one of them freed, until it
+/// ends.
+class FragmentedHeap {
+ public:
+  explicit FragmentedHeap(std::size_t blocks)
+      : thread_([this, blocks](std::stop_token stop) {
+          std::vector<std::unique_ptr<char[]>> held(blocks);
+          for (auto& block : held) block = std::make_unique<char[]>(32);
+          for (std::size_t i = 0; i < held.size(); i += 2) held[i].reset();
+          made_.open();
+          std::mutex mutex;
+          std::unique_lock lock(mutex);
+          std::condition_variable_any().wait(lock, stop, [] { return false; });
+        }) {
+    made_.await();
+  }
+
+ private:
+  Gate made_;
+  std::jthread thread_;
+};
+
 void lists() {
-  const auto [small, parse] = list(10'000, 15);
-  ratioRow("list of 10,000 terminals, first byte to callback", small, "bare TinyXML parse", parse,
-           "ms", 2);
-  ratioRow("list of 100,000 terminals", list(100'000, 7).first, "the list of 10,000", small, "ms",
-           12);
+  const ListCost small = list(10'000, 15);
+  ratioRow("list of 10,000 terminals, first byte to callback", small.firstByteToCallback,
+           "bare TinyXML parse", small.parse, "ms", 2);
+  ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
+           small.firstByteToCallback, "ms", 12);
+  // Whatever the library gives back to the system, the host's heap is not walked for it.
+  const FragmentedHeap host(4'000'000);
+  ratioRow("list of 10,000 terminals beside a host heap of 2,000,000 free chunks: processor time",
+           list(10'000, 15).processor, "the same alone", small.processor, "ms", 1.1);
 }
 
 void pushes() {

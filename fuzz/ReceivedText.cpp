@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(isValid(valid));
   require(asciiOf(valid) == asciiOf(input));
   if (isValid(input)) require(valid.data() == input.data() && valid.size() == input.size());
+  std::string assigned = "stale";
+  korvu::assignValidUtf8(assigned, input);
+  require(assigned == valid);
 
   for (const std::size_t room : {1u, 2u, 3u, 4u, 5u, 31u}) {
     std::vector<char> field(room + 1, 'x');

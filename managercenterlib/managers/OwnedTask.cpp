@@ -1,5 +1,9 @@
 #include "managers/OwnedTask.h"
 
+#include <algorithm>
+
+#include "core/support/Text.h"
+
 namespace korvu {
 
 bool hasMissingArray(const MZRTask& task) {
@@ -15,24 +19,48 @@ std::string_view contextOf(const MZRTask& task) {
   return {task.context, length};
 }
 
-// Without room the task has no context, rather than the one it was copied from. A long one is
-// copied a stretch at a time, so that a stop is seen.
-void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays,
-                   const std::atomic<bool>* stop) {
+namespace {
+
+bool isSet(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+// Without room the task has no context, rather than the one it was copied from; nor has it one
+// once `stop` is set, which a long context is made a stretch at a time to see. `fill` gives false
+// when it has seen the stop.
+template <class Fill>
+void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& arrays,
+                     const std::atomic<bool>* stop = nullptr) {
   constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 20;
   task.context = nullptr;
   task.contextLength = 0;
-  std::pmr::vector<char> terminated = arrays.room<char>(text.size() + 1);
+  std::pmr::vector<char> terminated = arrays.room<char>(length + 1);
   if (arrays.isOverspent()) return;
-  for (std::string_view rest = text; !rest.empty();) {
-    if (stop && stop->load(std::memory_order_relaxed)) return;
-    const std::string_view stretch = rest.substr(0, kBytesBetweenStopChecks);
-    terminated.insert(terminated.end(), stretch.begin(), stretch.end());
-    rest.remove_prefix(stretch.size());
+  while (terminated.size() < length + 1) {
+    if (isSet(stop)) return;
+    terminated.resize(std::min(length + 1, terminated.size() + kBytesBetweenStopChecks));
   }
-  terminated.push_back('\0');
+  if (!fill(terminated.data())) return;
   task.context = arrays.keep(std::move(terminated));
-  task.contextLength = static_cast<std::uint32_t>(text.size());
+  task.contextLength = static_cast<std::uint32_t>(length);
+}
+
+}  // namespace
+
+void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
+  attachContextOf(
+      text.size(), [&](char* out) { return text.copy(out, text.size()) == text.size(); }, task,
+      arrays);
+}
+
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays,
+                           const std::atomic<bool>* stop) {
+  const std::size_t length = validUtf8Length(received, stop);
+  attachContextOf(
+      length,
+      [&](char* out) {
+        copyValidUtf8(received, out, stop);
+        return !isSet(stop);
+      },
+      task, arrays, stop);
 }
 
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays) {

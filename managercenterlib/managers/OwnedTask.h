@@ -14,10 +14,12 @@ bool hasMissingArray(const MZRTask& task);
 /// A task's context, no longer than its length field says or its terminator allows.
 std::string_view contextOf(const MZRTask& task);
 
-/// Gives `task` a terminated copy of `text` as its context. Once `stop` is set, the copy ends and
-/// the task has none.
-void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays,
-                   const std::atomic<bool>* stop = nullptr);
+/// Gives `task` a terminated copy of `text` as its context.
+void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays);
+/// The same for a text from the server, made valid UTF-8 as it is copied. Once `stop` is set, the
+/// copy ends and the task has none.
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays,
+                           const std::atomic<bool>* stop = nullptr);
 
 /// A task whose arrays are copies, kept in `arrays`.
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays);

@@ -80,6 +80,15 @@ bool readCharged(BudgetedResource& memory, std::size_t budget, Read&& read) {
   return false;
 }
 
+/// Runs `read` with what it makes in `store` charged to the body's budget for records of no fixed
+/// size, as readCharged() does: for the texts of a single record.
+template <class Read>
+bool readInBudget(const MessageBody& body, ArrayStore& store, Read&& read) {
+  const std::size_t budget = body.recordBudget();
+  store.limitTo(budget);
+  return readCharged(store.memory(), budget, std::forward<Read>(read));
+}
+
 /// The one road for the children of a list, which every list and first-record handler takes. It
 /// shows `visit` each child of the top-level element `list`, with their number, one at a time and
 /// never as one tree, and ends on a stop. What `visit` makes from `memory` is charged to the body's

@@ -105,8 +105,8 @@ MZRTask readTaskAttributes(const XmlReader& element, ArrayStore& arrays) {
   element.read("instime", task.instime);
   element.read("isins", task.isins);
   element.read("ps", task.ps);
-  if (const XmlText context = element.text("context"))
-    attachContext(task, context.view(), arrays, element.stop());
+  if (const char* context = element.attribute("context"))
+    attachReceivedContext(task, context, arrays, element.stop());
   return task;
 }
 
@@ -124,11 +124,12 @@ MZRFile readFile(const XmlReader& element) {
   element.read("i", file.i);
   element.read("rule", file.rule);
   element.read("t", file.t);
-  if (const XmlText text = element.text("n")) {
-    const std::string_view path = text.view();
-    storeText(std::span(file.path, kFileTextSize), path);
+  if (const char* text = element.attribute("n")) {
+    // Mending neither makes nor takes a slash, so the name is what follows the last one sent.
     // Without a slash, npos + 1 is the start.
-    storeText(std::span(file.fileName, kFileTextSize), path.substr(path.rfind('/') + 1));
+    const std::string_view path = text;
+    storeValidText(std::span(file.path, kFileTextSize), path);
+    storeValidText(std::span(file.fileName, kFileTextSize), path.substr(path.rfind('/') + 1));
   }
   return file;
 }

@@ -2,6 +2,7 @@
 
 #include "core/protocol/XmlWriter.h"
 #include "core/protocol/ZTCommandRequest.h"
+#include "managers/RecordReading.h"
 
 namespace korvu {
 namespace {
@@ -63,15 +64,19 @@ void ZTCascadeInfoManage::report(const Callback<ServerCallback>& callback,
                                  const MessageBody& body) const {
   const XmlReader element = body.find(kItem);
   if (!element) return;
-  ZTCascadeInfo server;
-  element.read("id", server.id);
-  element.read("upperId", server.upperId);
-  element.read("status", server.status);
-  element.readInt64("last", server.last);
-  element.read("name", server.name);
-  element.read("ip", server.ip);
-  element.read("port", server.port);
-  notify(callback, &server);
+  ArrayStore store;
+  ZTCascadeInfo server{.name = std::pmr::string(store.allocator()),
+                       .ip = std::pmr::string(store.allocator())};
+  const bool read = readInBudget(body, store, [&] {
+    element.read("id", server.id);
+    element.read("upperId", server.upperId);
+    element.read("status", server.status);
+    element.readInt64("last", server.last);
+    element.read("name", server.name);
+    element.read("ip", server.ip);
+    element.read("port", server.port);
+  });
+  if (read) notify(callback, &server);
 }
 
 }  // namespace korvu

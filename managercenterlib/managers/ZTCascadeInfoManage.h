@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory_resource>
 #include <string>
 
 #include "core/protocol/ZTBaseMgr.h"
@@ -11,8 +12,8 @@ struct ZTCascadeInfo {
   std::int32_t upperId = 0;
   std::int32_t status = 0;
   std::int64_t last = 0;  ///< Received, never sent.
-  std::string name;
-  std::string ip;
+  std::pmr::string name;
+  std::pmr::string ip;
   std::int32_t port = 0;
 };
 

@@ -148,8 +148,7 @@ void ZTServerConfigManage::reportDateTime(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportMediaDir(const MessageBody& body) const {
-  if (const XmlText directory = body.find(kMediaDirectory).text("directory"))
-    notify(mediaDirCallback_, directory.c_str());
+  reportText(body, kMediaDirectory, "directory", mediaDirCallback_);
 }
 
 void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
@@ -189,8 +188,17 @@ void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
 }
 
 void ZTServerConfigManage::reportMachineName(const MessageBody& body) const {
-  if (const XmlText name = body.find(kMachineName).text("name"))
-    notify(machineNameCallback_, name.c_str());
+  reportText(body, kMachineName, "name", machineNameCallback_);
+}
+
+void ZTServerConfigManage::reportText(const MessageBody& body, const char* element,
+                                      const char* attribute,
+                                      const Callback<KorvuTextCallback>& callback) const {
+  ArrayStore store;
+  std::pmr::string text(store.allocator());
+  bool found = false;
+  if (readInBudget(body, store, [&] { found = body.find(element).read(attribute, text); }) && found)
+    notify(callback, text.c_str());
 }
 
 }  // namespace korvu

@@ -101,6 +101,9 @@ class ZTServerConfigManage : public ZTBaseMgr {
   void reportDirectory(const MessageBody& body) const;
   void reportStorage(const MessageBody& body) const;
   void reportMachineName(const MessageBody& body) const;
+  /// One attribute of a top-level element, as a host may receive it.
+  void reportText(const MessageBody& body, const char* element, const char* attribute,
+                  const Callback<KorvuTextCallback>& callback) const;
 
   std::string machineName_;
   Callback<NetworkCallback> networkCallback_;

@@ -38,10 +38,10 @@ TEST(RecordStop, AStopEndsTheRecordBeingRead) {
       {"a task's context copied", "<Task/>",
        [&](const XmlReader& task, ArrayStore& arrays) {
          MZRTask copied = korvuNewTask();
-         attachContext(copied, badText, arrays, task.stop());
+         attachReceivedContext(copied, badText, arrays, task.stop());
          return static_cast<std::size_t>(copied.contextLength);
        },
-       badText.size()},
+       3 * badText.size()},
       {"a microphone's terminals", "<Mic id='1' term='" + ids + "'/>",
        [](const XmlReader& mic, ArrayStore& arrays) {
          return static_cast<std::size_t>(ZTMicManage::parseMicElement(mic, arrays).termCount);

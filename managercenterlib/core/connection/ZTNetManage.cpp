@@ -11,7 +11,6 @@
 #include "core/support/Diagnostic.h"
 #include "core/support/Text.h"
 #include "core/support/Time.h"
-#include "platform/Heap.h"
 
 namespace korvu {
 namespace {
@@ -27,8 +26,12 @@ constexpr std::size_t kReadBytes = 64 * 1024;
 // A whole number of the cipher's 8-byte blocks.
 constexpr std::size_t kDecipherBytes = std::size_t{1} << 20;
 // Reading a message of this length can take tens of megabytes. After shorter ones the heap holds
-// little that is worth a walk through it.
+// too little to be worth measuring.
 constexpr std::size_t kLargeMessageBytes = std::size_t{1} << 20;
+// The heap gives back most of what a body took by itself, and giving back the rest walks every
+// heap of the process, the host's too. That is worth it only once the process holds this much
+// more than after the long messages before.
+constexpr std::size_t kWorthGivingBack = std::size_t{64} << 20;
 
 // The host's buffer is only known to hold the text, so nothing is written beyond its terminator.
 void copyOut(char* buffer, std::string_view text) { buffer[text.copy(buffer, text.size())] = '\0'; }
@@ -318,13 +321,23 @@ int ZTNetManage::splitMessages() {
     dispatchMessage(message->text);
     large = large || message->text.size() >= kLargeMessageBytes;
   }
-  // What a long body took is free once its callbacks have returned, but the heap would keep it. A
-  // stopping handle's thread ends at once: the heap keeps what it freed for the host.
-  if (large && !stopped_) platform::releaseFreeHeap();
+  // What a long body took is free once its callbacks have returned, but the heap may keep it. A
+  // stop is not kept waiting for the heap.
+  if (large && !stopped_) releaseHeapIfMuchIsLeft();
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
   if (error || streamEnded_) requestStop();
   return splitter_.isWaitingForBody() ? 0 : -1;
+}
+
+void ZTNetManage::releaseHeapIfMuchIsLeft() {
+  const std::size_t resident = platform::residentBytes();
+  if (resident < leastResidentAfterReading_ + kWorthGivingBack) {
+    leastResidentAfterReading_ = std::min(leastResidentAfterReading_, resident);
+    return;
+  }
+  platform::releaseFreeHeap();
+  leastResidentAfterReading_ = platform::residentBytes();
 }
 
 MessageClass ZTNetManage::classifyMessage(std::string_view message) {

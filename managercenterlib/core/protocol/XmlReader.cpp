@@ -6,14 +6,6 @@
 
 namespace korvu {
 
-XmlText::XmlText(const char* text, const std::atomic<bool>* stop) {
-  if (!text) return;
-  const std::string_view valid = validUtf8(text, mended_, stop);
-  // A mended text is mended_ itself, whose data() is terminated.
-  text_ = valid.data();
-  size_ = valid.size();
-}
-
 std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
@@ -29,16 +21,15 @@ bool XmlReader::read(const char* name, std::span<char> field) const {
 }
 
 bool XmlReader::read(const char* name, std::string& field) const {
-  const XmlText text = this->text(name);
-  if (text) field = text.view();
-  return static_cast<bool>(text);
+  const char* text = attribute(name);
+  if (text) assignValidUtf8(field, text, stop_);
+  return text != nullptr;
 }
 
 bool XmlReader::read(const char* name, std::pmr::string& field) const {
-  std::string text;
-  if (!read(name, text)) return false;
-  field.assign(text);
-  return true;
+  const char* text = attribute(name);
+  if (text) assignValidUtf8(field, text, stop_);
+  return text != nullptr;
 }
 
 bool XmlReader::readInt64(const char* name, std::int64_t& field) const {

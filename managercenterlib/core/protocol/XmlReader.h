@@ -17,27 +17,6 @@ namespace korvu {
 
 class XmlElements;
 
-/// A received text made valid UTF-8, or none. It lasts as long as the element that it came from,
-/// and is neither copied nor moved, since it may point into itself.
-class XmlText {
- public:
-  /// None for a null `text`. Once `stop` is set, the mending ends where it stands, and what it made
-  /// is void.
-  explicit XmlText(const char* text, const std::atomic<bool>* stop = nullptr);
-  XmlText(const XmlText&) = delete;
-  XmlText& operator=(const XmlText&) = delete;
-
-  explicit operator bool() const { return text_ != nullptr; }
-  /// Terminated.
-  const char* c_str() const { return text_; }
-  std::string_view view() const { return {text_, size_}; }
-
- private:
-  std::string mended_;
-  const char* text_ = nullptr;
-  std::size_t size_ = 0;
-};
-
 /// One element of a received body, or none. The rules for numbers and texts live here.
 ///
 /// Every read leaves its field alone, and returns false, when the attribute or the element itself
@@ -59,10 +38,8 @@ class XmlReader {
   /// The flag itself, for a long copy of what was read.
   const std::atomic<bool>* stop() const { return stop_; }
 
-  /// Null when absent. What a host receives is read by text() instead.
+  /// Null when absent, and as the server sent it: what a host receives is read by read() instead.
   const char* attribute(const char* name) const;
-  /// An attribute as a host may receive it: valid UTF-8, whatever the server sent.
-  XmlText text(const char* name) const { return XmlText(attribute(name), stop_); }
 
   /// A signed 32-bit decimal. A narrower field keeps its low bits; a wider one keeps its sign.
   template <std::integral T>
@@ -72,10 +49,11 @@ class XmlReader {
     return text != nullptr;
   }
 
-  /// A text as text() gives it, cut to what the field holds beside its terminator.
+  /// A text as a host may receive it, valid UTF-8 whatever the server sent, cut to what the field
+  /// holds beside its terminator.
   bool read(const char* name, std::span<char> field) const;
+  /// The same, whole, mended straight into the field's own memory.
   bool read(const char* name, std::string& field) const;
-  /// The same, in the memory that the field was made with.
   bool read(const char* name, std::pmr::string& field) const;
 
   bool readInt64(const char* name, std::int64_t& field) const;

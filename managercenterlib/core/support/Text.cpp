@@ -26,7 +26,24 @@ std::string_view dropUnfinishedCharacter(std::string_view text) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 16;
+
+// Whether a stop has been asked, looked at once for each stretch of bytes.
+class StopCheck {
+ public:
+  explicit StopCheck(const std::atomic<bool>* stop) : stop_(stop) {}
+
+  bool operator()(std::size_t at) {
+    if (at < next_) return false;
+    next_ = at + kBytesBetween;
+    return stop_ && stop_->load(std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t kBytesBetween = std::size_t{1} << 16;
+
+  const std::atomic<bool>* const stop_;
+  std::size_t next_ = kBytesBetween;
+};
 constexpr unsigned char kContinuationLow = 0x80;
 constexpr unsigned char kContinuationHigh = 0xBF;
 
@@ -88,29 +105,38 @@ void storeText(std::span<char> field, std::string_view text) {
   std::fill(std::copy(kept.begin(), kept.end(), field.begin()), field.end(), '\0');
 }
 
-std::string_view validUtf8(std::string_view text, std::string& mended,
-                           const std::atomic<bool>* stop) {
-  // Asked once for each stretch of bytes.
-  std::size_t nextCheck = kBytesBetweenStopChecks;
-  const auto isStopped = [&](std::size_t at) {
-    if (at < nextCheck) return false;
-    nextCheck = at + kBytesBetweenStopChecks;
-    return stop && stop->load(std::memory_order_relaxed);
-  };
+std::string_view validUtf8(std::string_view text, std::string& mended) {
   std::size_t valid = 0;
-  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;) {
+  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;)
     valid += unit.length;
-    if (isStopped(valid)) return text.substr(0, valid);
-  }
   if (valid == text.size()) return text;
   mended.assign(text.substr(0, valid));
   for (std::string_view rest = text.substr(valid); !rest.empty();) {
-    if (isStopped(text.size() - rest.size())) break;
     const Unit unit = nextUnit(rest);
     mended.append(unit.valid ? rest.substr(0, unit.length) : kReplacement);
     rest.remove_prefix(unit.length);
   }
   return mended;
+}
+
+std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop) {
+  std::size_t length = 0;
+  StopCheck isStopped(stop);
+  for (std::string_view rest = text; !rest.empty() && !isStopped(text.size() - rest.size());) {
+    const Unit unit = nextUnit(rest);
+    length += unit.valid ? unit.length : kReplacement.size();
+    rest.remove_prefix(unit.length);
+  }
+  return length;
+}
+
+void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  for (std::string_view rest = text; !rest.empty() && !isStopped(text.size() - rest.size());) {
+    const Unit unit = nextUnit(rest);
+    out = std::ranges::copy(unit.valid ? rest.substr(0, unit.length) : kReplacement, out).out;
+    rest.remove_prefix(unit.length);
+  }
 }
 
 void storeValidText(std::span<char> field, std::string_view text) {

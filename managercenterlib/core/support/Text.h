@@ -20,10 +20,28 @@ void storeText(std::span<char> field, std::string_view text);
 /// character, or the longest start of one that is cut short or goes wrong (an overlong form, a
 /// surrogate, a code point past U+10FFFF). So one bad byte costs one character, and the text after
 /// it is kept.
-///
-/// Once `stop` is set, it ends within a fraction of a millisecond, with as much as it has made.
-std::string_view validUtf8(std::string_view text, std::string& mended,
-                           const std::atomic<bool>* stop = nullptr);
+std::string_view validUtf8(std::string_view text, std::string& mended);
+
+/// The length of `validUtf8(text)`, which is made nowhere.
+std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop = nullptr);
+
+/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes.
+void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop = nullptr);
+
+// Once `stop` is set, each of them ends within a fraction of a millisecond, with less measured or
+// written: what they give is then void.
+
+/// Makes `field` `validUtf8(text)` with no copy in between, so that mending a text takes only
+/// the field's own memory: a field of a body's store is charged for all that it takes. On a stop,
+/// the field is what it is when the stop is seen.
+template <class String>
+void assignValidUtf8(String& field, std::string_view text,
+                     const std::atomic<bool>* stop = nullptr) {
+  const std::size_t length = validUtf8Length(text, stop);
+  if (stop && stop->load(std::memory_order_relaxed)) return;
+  field.resize(length);
+  copyValidUtf8(text, field.data(), stop);
+}
 
 /// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes
 /// the rest, terminator included.

@@ -2,13 +2,21 @@
 
 #include <malloc.h>
 #include <windows.h>
+// After windows.h.
+#include <psapi.h>
 
 namespace korvu::platform {
 
-// The C runtime may keep a heap of its own, or use the process's heap: both are compacted.
-void releaseFreeHeap() noexcept {
-  _heapmin();
-  HeapCompact(GetProcessHeap(), 0);
+// The heap that the C runtime allocates from, which may be the process's own: compacting that one
+// as well would walk the same heap twice, or the host's for nothing of the library's.
+void releaseFreeHeap() noexcept { _heapmin(); }
+
+std::size_t residentBytes() noexcept {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+             ? counters.WorkingSetSize
+             : 0;
 }
 
 }  // namespace korvu::platform

@@ -267,18 +267,19 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     ASSERT_TRUE(element);
     stop = stopped;
     const std::size_t children = element.children("c").size();
-    const std::size_t mended = element.text("n").view().size();
-    const std::size_t valid = element.text("g").view().size();
+    std::string mended, valid;
+    element.read("n", mended);
+    element.read("g", valid);
     const std::size_t decoded = decodeAttribute(bad, &stop).size();
     if (stopped) {
       EXPECT_LT(children, kChildren);
-      EXPECT_LT(mended, 3 * bad.size());
-      EXPECT_LT(valid, good.size());
+      EXPECT_LT(mended.size(), 3 * bad.size());
+      EXPECT_LT(valid.size(), good.size());
       EXPECT_LT(decoded, bad.size());
     } else {
       EXPECT_EQ(children, kChildren);
-      EXPECT_EQ(mended, 3 * bad.size());
-      EXPECT_EQ(valid, good.size());
+      EXPECT_EQ(mended.size(), 3 * bad.size());
+      EXPECT_EQ(valid.size(), good.size());
       EXPECT_EQ(decoded, bad.size());
     }
   }

@@ -1,7 +1,10 @@
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
+#include <atomic>
 #include <fstream>
+#include <optional>
 
 #include "support/HostTest.h"
 #include "support/Watched.h"
@@ -28,39 +31,72 @@ namespace {
 
 using Memory = LoggedInTest;
 
-// A long body leaves much of the heap free once its records are gone, and the heap would keep it.
-// A walk through the heap after each short message would cost more than the message.
-TEST_F(Memory, IsGivenBackOnceTheCallbacksOfALongBodyHaveReturned) {
+/// Over 1 MiB, most of it in names that the records cut short.
+std::string longList() {
+  return "<CapList>" + repeat("<Cap id='2' name='" + std::string(1000, 'n') + "'/>", 1100) +
+         "</CapList>";
+}
+
+/// Memory of the host's that is resident while it lives, whatever the heap does.
+class Resident {
+ public:
+  explicit Resident(std::size_t bytes)
+      : bytes_(bytes),
+        block_(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
+    EXPECT_NE(block_, MAP_FAILED);
+    EXPECT_EQ(madvise(block_, bytes_, MADV_POPULATE_WRITE), 0);
+  }
+  ~Resident() { munmap(block_, bytes_); }
+  Resident(const Resident&) = delete;
+  Resident& operator=(const Resident&) = delete;
+
+ private:
+  const std::size_t bytes_;
+  void* const block_;
+};
+
+// The heap gives most of what a body took back by itself, and giving back the rest walks every
+// heap of the process, the host's too. So it waits for the callbacks of a long body to return, and
+// for the process to hold much more than before; a long list that holds little is not worth it.
+TEST_F(Memory, IsGivenBackOnceALongBodyHasLeftMuchMoreResident) {
   const int before = trims.get();
   EXPECT_EQ(eventsOf(repeat(setPush("<CapList><Cap id='1'/></CapList>"), 100)).size(), 100u);
+  const std::string list = longList();
+  EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
   EXPECT_EQ(trims.get(), before);
 
-  const std::string list = "<CapList>" + repeat("<Cap id='2'/>", 100'000) + "</CapList>";
+  // Kept by the host from a callback on: more than the least that is worth giving back.
+  std::optional<Resident> kept;
   std::atomic<int> duringCallback = -1;
   reactWith([&](const Event& event) {
-    if (event.type == kOnCaptureList) duringCallback = trims.get();
+    if (event.type == kOnCaptureList && !kept) {
+      kept.emplace(std::size_t{128} << 20);
+      duringCallback = trims.get();
+    }
   });
   EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
   EXPECT_TRUE(trims.await([&](int count) { return count > before; }));
-  settle();
-  reactWith({});
   EXPECT_EQ(duringCallback, before);
+  // What is resident once the heap has been given back is the mark from then on.
+  EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
+  reactWith({});
   EXPECT_EQ(trims.get(), before + 1);
 }
 
-// A stopping handle's thread ends at once, without a walk through the heap.
-TEST_F(Memory, IsNotWalkedByAHandleThatIsStopping) {
+// A stop ends the run at once, and leaves the heap as it is.
+TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
   const int before = trims.get();
-  const std::string list = "<CapList>" + repeat("<Cap id='2'/>", 100'000) + "</CapList>";
+  std::optional<Resident> kept;
   reactWith([&](const Event& event) {
-    if (event.type == kOnCaptureList) {
-      EXPECT_EQ(stopRunSystem(handle()), 0);
-    }
+    if (event.type != kOnCaptureList) return;
+    kept.emplace(std::size_t{128} << 20);
+    stopRunSystem(handle());
   });
-  server().next(answering(list));
-  EXPECT_EQ(getDataList(handle(), kCapture), 0);
+  server().next(answering(longList()));
+  list(kCapture)();
   EXPECT_TRUE(becomesUnknown(handle()));
-  EXPECT_EQ(takeEvents().size(), 1u);
+  reactWith({});
+  EXPECT_TRUE(kept);
   EXPECT_EQ(trims.get(), before);
 }
 
@@ -73,20 +109,24 @@ long residentKiB() {
 }
 
 // Nothing more need come for the text of a long message to go: a server may say nothing for
-// minutes. Its frame and its message would each keep 32 MiB.
+// minutes. Its frame and its message would each keep 32 MiB, and a walk through the heap would
+// find neither.
 TEST_F(Memory, KeepsNoTextOfAMessageThatHasBeenRead) {
   constexpr long kOneCopyKiB = 32 << 10;
   const std::string body =
       xml("<Nobody><a>" + std::string(kOneCopyKiB << 10, 'x') + "</a></Nobody>");
-  // Made before the count starts, and kept until it ends.
-  const std::string frame = serverFrame(message("SET MZR/1.0\r\n", body));
+  // Made before the count starts, and kept until it ends. The push behind the message shows when
+  // it has been read.
+  const std::string frames = serverFrame(message("SET MZR/1.0\r\n", body)) +
+                             serverFrame(setPush("<CapList><Cap id='1'/></CapList>"));
   settle();
-  const int before = trims.get();
+  takeEvents();
   const long resident = residentKiB();
-  server().peer()->sendBytes(frame);
-  // Given back after the message, and so after its text.
-  EXPECT_TRUE(trims.await([&](int count) { return count > before; }));
-  EXPECT_LT(residentKiB() - resident, kOneCopyKiB * 3 / 4);
+  server().peer()->sendBytes(frames);
+  const Events read = takeEvents(1);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].type, kOnCaptureItem);
+  EXPECT_TRUE(eventually([&] { return residentKiB() - resident < kOneCopyKiB * 3 / 4; }));
 }
 
 }  // namespace
