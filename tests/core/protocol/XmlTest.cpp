@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/protocol/MessageBody.h"
@@ -271,16 +272,24 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     element.read("n", mended);
     element.read("g", valid);
     const std::size_t decoded = decodeAttribute(bad, &stop).size();
+    const std::size_t measured = validUtf8Length(bad, &stop);
+    std::string copied(3 * bad.size(), '\0');
+    copyValidUtf8(bad, copied.data(), &stop);
+    const std::size_t written = std::min(copied.find('\0'), copied.size());
     if (stopped) {
       EXPECT_LT(children, kChildren);
       EXPECT_LT(mended.size(), 3 * bad.size());
       EXPECT_LT(valid.size(), good.size());
       EXPECT_LT(decoded, bad.size());
+      EXPECT_LT(measured, 3 * bad.size());
+      EXPECT_LT(written, 3 * bad.size());
     } else {
       EXPECT_EQ(children, kChildren);
       EXPECT_EQ(mended.size(), 3 * bad.size());
       EXPECT_EQ(valid.size(), good.size());
       EXPECT_EQ(decoded, bad.size());
+      EXPECT_EQ(measured, 3 * bad.size());
+      EXPECT_EQ(written, 3 * bad.size());
     }
   }
 }
