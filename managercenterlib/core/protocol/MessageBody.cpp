@@ -45,6 +45,71 @@ class TreeBuilder final : public XmlSink {
   const std::atomic<bool>* const stop_;
 };
 
+// Gives the tree of an element the values of another element of the same shape: the same elements,
+// with the same attribute names in the same order, which is what the tree of that element would be.
+// Children of a list are mostly of one shape, and values are most of what differs between them, so
+// that a list is read with no node made or freed after its first child. Ends the scan at the first
+// difference of shape.
+class TreeReuser final : public XmlSink {
+ public:
+  TreeReuser(TiXmlNode& root, const std::atomic<bool>* stop) : root_(root), stop_(stop) {}
+
+  void open(std::string_view name, int, std::size_t) override {
+    if (differs_) return;
+    TiXmlNode* const parent = open_.empty() ? &root_ : open_.back();
+    TiXmlNode* const same = last_ ? last_->NextSibling() : parent->FirstChild();
+    if (attribute_ || !same || same->ValueStr() != name) {
+      differs_ = true;
+      return;
+    }
+    open_.push_back(same->ToElement());
+    attribute_ = open_.back()->FirstAttribute();
+    last_ = nullptr;
+  }
+
+  void attribute(std::string_view name, std::string_view value, bool quoted) override {
+    if (differs_) return;
+    if (!attribute_ || attribute_->NameTStr() != name) {
+      differs_ = true;
+      return;
+    }
+    attribute_->SetValue(quoted ? decodeAttribute(value, stop_) : std::string(value));
+    attribute_ = attribute_->Next();
+  }
+
+  bool close(int, std::size_t) override {
+    if (differs_ || attribute_ || (last_ ? last_->NextSibling() : open_.back()->FirstChild())) {
+      differs_ = true;
+      return false;
+    }
+    last_ = open_.back();
+    open_.pop_back();
+    return true;
+  }
+
+  /// Whether the tree now stands for the element.
+  bool isSame() const { return !differs_ && last_ && !last_->NextSibling(); }
+
+ private:
+  TiXmlNode& root_;
+  const std::atomic<bool>* const stop_;
+  std::vector<TiXmlElement*> open_;
+  TiXmlAttribute* attribute_ = nullptr;  ///< The next of the innermost open element.
+  TiXmlNode* last_ = nullptr;            ///< The last closed child of the innermost open element.
+  bool differs_ = false;
+};
+
+// Makes under `root` the tree of a child that a scan has found safe, in place of the tree of the
+// child before, whose nodes serve again when the two are of one shape.
+void remakeXmlTree(TiXmlNode& root, std::string_view child, const std::atomic<bool>* stop) {
+  if (root.FirstChild()) {
+    TreeReuser reuser(root, stop);
+    if (scanXml(child, {.wholeNodes = SIZE_MAX, .stop = stop}, &reuser).isSafe() && reuser.isSame())
+      return;
+  }
+  buildXmlTree(root, child, stop);
+}
+
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
 // first one of all for an empty name, until it gives false, and gathers the names of the top-level
 // elements, all but those that have the name of the one before.
@@ -260,7 +325,7 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
     const auto visitChild = [&](std::string_view child) {
       if (seen++ == most) return false;
       if (isStopped()) return visited = false;
-      if (made.data() == nullptr || child != made) buildXmlTree(tree, made = child, stop_);
+      if (made.data() == nullptr || child != made) remakeXmlTree(tree, made = child, stop_);
       return visited = !isStopped() && visit(XmlReader(tree.FirstChildElement(), stop_), total);
     };
     if (first && outline.remembered) {

@@ -10,8 +10,15 @@ std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
 
+// As TinyXML finds it, but with the lengths compared first: a record of many fields, each looked
+// up among many attributes, costs little more than their scan.
 const char* XmlReader::attribute(const char* name) const {
-  return element_ ? element_->Attribute(name) : nullptr;
+  if (!element_) return nullptr;
+  const std::string_view wanted(name);
+  for (const TiXmlAttribute* found = element_->FirstAttribute(); found; found = found->Next()) {
+    if (found->NameTStr() == wanted) return found->Value();
+  }
+  return nullptr;
 }
 
 bool XmlReader::read(const char* name, std::span<char> field) const {

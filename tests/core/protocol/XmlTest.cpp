@@ -294,6 +294,52 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   }
 }
 
+// What a reader sees of an element: its name, the attributes a, b and c, and its children.
+std::string describe(const XmlReader& element) {
+  std::string text(element.name());
+  for (const char* name : {"a", "b", "c"}) {
+    const char* value = element.attribute(name);
+    text += std::string(" ") + name + "=" + (value ? value : "-");
+  }
+  text += " [";
+  for (const XmlReader child : element.children()) text += describe(child) + ";";
+  return text + "]";
+}
+
+// Each child of a list reads as it would alone, whatever the shape of the one before it.
+TEST(Xml, EachChildOfAListReadsAsItsOwnTree) {
+  const std::string children[] = {
+      "<x a='1' b='2'/>",
+      "<x a='3' b='4'/>",
+      "<x a='5'/>",
+      "<x a='6' b='7' c='8'/>",
+      "<x b='9' a='10'/>",
+      "<y a='11'/>",
+      "<x a='12'><y b='13'/></x>",
+      "<x a='14'><y b='15'/></x>",
+      "<x a='16'><y b='17'/><y c='18'/></x>",
+      "<x a='19'><y b='20'/></x>",
+      "<x a='21'><z/></x>",
+      "<x a='22'><z><y/></z></x>",
+      "<x a='23'/>",
+      "<x a='&amp;&#65;' b=24/>",
+      "<x a='25' b='26'/>",
+  };
+  std::string list = "<list>";
+  for (const std::string& child : children) list += child;
+  const std::string body = xml(list + "</list>");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(MessageBody(body).forEachChild("list", [&](const XmlReader& child, std::size_t) {
+    seen.push_back(describe(child));
+    return true;
+  }));
+  ASSERT_EQ(seen.size(), std::size(children));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const std::string alone = xml(children[i]);
+    EXPECT_EQ(seen[i], describe(MessageBody(alone).find())) << children[i];
+  }
+}
+
 TEST(Xml, WrittenTextIsEscapedAndReadsBack) {
   const std::string_view text = "<a & \"b\" 'c'\r\n&#x41; 大厅";
   XmlWriter root("R");
