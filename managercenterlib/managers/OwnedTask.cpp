@@ -47,8 +47,12 @@ void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& a
 
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
   attachContextOf(
-      text.size(), [&](char* out) { return text.copy(out, text.size()) == text.size(); }, task,
-      arrays);
+      text.size(),
+      [&](char* out) {
+        text.copy(out, text.size());
+        return true;
+      },
+      task, arrays);
 }
 
 void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays,

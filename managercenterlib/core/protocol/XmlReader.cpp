@@ -10,15 +10,12 @@ std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
 
-// As TinyXML finds it, but with the lengths compared first: a record of many fields, each looked
-// up among many attributes, costs little more than their scan.
+// By a name of TinyXML's own string, which it compares by length first: a record of many fields,
+// each looked up among many attributes, then costs little more than their scan.
 const char* XmlReader::attribute(const char* name) const {
   if (!element_) return nullptr;
-  const std::string_view wanted(name);
-  for (const TiXmlAttribute* found = element_->FirstAttribute(); found; found = found->Next()) {
-    if (found->NameTStr() == wanted) return found->Value();
-  }
-  return nullptr;
+  const std::string* const value = element_->Attribute(std::string(name));
+  return value ? value->c_str() : nullptr;
 }
 
 bool XmlReader::read(const char* name, std::span<char> field) const {

@@ -44,6 +44,7 @@ class StopCheck {
   const std::atomic<bool>* const stop_;
   std::size_t next_ = kBytesBetween;
 };
+
 constexpr unsigned char kContinuationLow = 0x80;
 constexpr unsigned char kContinuationHigh = 0xBF;
 

@@ -22,14 +22,13 @@ void storeText(std::span<char> field, std::string_view text);
 /// it is kept.
 std::string_view validUtf8(std::string_view text, std::string& mended);
 
-/// The length of `validUtf8(text)`, which is made nowhere.
+/// The length of `validUtf8(text)`, which is made nowhere. Once `stop` is set, it ends within a
+/// fraction of a millisecond, with less.
 std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
-/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes.
+/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes. Once `stop`
+/// is set, it ends within a fraction of a millisecond, with less written.
 void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop = nullptr);
-
-// Once `stop` is set, each of them ends within a fraction of a millisecond, with less measured or
-// written: what they give is then void.
 
 /// Makes `field` `validUtf8(text)` with no copy in between, so that mending a text takes only
 /// the field's own memory: a field of a body's store is charged for all that it takes. On a stop,
