@@ -1,7 +1,7 @@
 #pragma once
 
 #include <algorithm>
-#include <new>
+#include <list>
 #include <optional>
 #include <span>
 #include <type_traits>
@@ -66,14 +66,13 @@ std::size_t recordBudgetOf(const MessageBody& body) {
 void reportOverBudget(std::size_t budget);
 
 /// Runs `read` with what it makes charged to `memory`: false, with the body reported, once that
-/// would take more than the budget. Memory that the system refuses is not the budget's doing, and
-/// abandons the body as any other shortage does.
+/// would take more than the budget. Memory that the system refuses is not the budget's doing, even
+/// once the budget is overspent, and abandons the body as any other shortage does.
 template <class Read>
 bool readCharged(BudgetedResource& memory, std::size_t budget, Read&& read) {
   try {
     read();
-  } catch (const std::bad_alloc&) {
-    if (!memory.isOverspent()) throw;
+  } catch (const OverBudget&) {
   }
   if (!memory.isOverspent()) return true;
   reportOverBudget(budget);
@@ -196,13 +195,14 @@ ParsedRecord<Record> readFirst(const MessageBody& body, const char* list,
 /// element `list` as it sees fit, with the list's memory. Nothing, as for a body without the
 /// element, when they would take more than the body's record budget.
 template <class Record, class Read>
-std::optional<OwnedEntries<Record>> readEntries(const MessageBody& body, const char* list,
-                                                Read&& read, std::size_t most = SIZE_MAX) {
-  OwnedEntries<Record> owned;
+std::optional<OwnedList<Record, std::pmr::list>> readEntries(const MessageBody& body,
+                                                             const char* list, Read&& read,
+                                                             std::size_t most = SIZE_MAX) {
+  OwnedList<Record, std::pmr::list> owned;
   const bool delivered = readChildren(
       body, list, owned.arrays.memory(), recordBudgetOf<Record>(body),
       [&](const XmlReader& child, std::size_t) {
-        read(child, owned.entries);
+        read(child, owned.records);
         return true;
       },
       most);

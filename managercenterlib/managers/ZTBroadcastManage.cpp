@@ -86,7 +86,7 @@ std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcastList(const MessageB
         readBroadcastElement(child, entries.emplace_back());
       });
   if (list) {
-    list->entries.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
+    list->records.sort([](const ZTBroadcast& a, const ZTBroadcast& b) { return a.id > b.id; });
   }
   return list;
 }
@@ -99,7 +99,7 @@ std::optional<ZTBroadcasts> ZTBroadcastManage::parseBroadcast(const MessageBody&
         readBroadcastElement(child, entries.emplace_back());
       },
       1);
-  if (first && first->entries.empty()) return std::nullopt;
+  if (first && first->records.empty()) return std::nullopt;
   return first;
 }
 
@@ -127,16 +127,16 @@ std::string ZTBroadcastManage::broadcastToXml(const ZTBroadcast& broadcast, Sett
 void ZTBroadcastManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (requestType == RequestType::kBroadcastList) {
     auto list = parseBroadcastList(body);
-    notify(listCallback_, list ? &list->entries : nullptr);
+    notify(listCallback_, list ? &list->records : nullptr);
   } else if (requestType == RequestType::kBroadcastGet ||
              requestType == RequestType::kBroadcastUpdate) {
-    if (auto broadcast = parseBroadcast(body)) notify(itemCallback_, &broadcast->entries.front());
+    if (auto broadcast = parseBroadcast(body)) notify(itemCallback_, &broadcast->records.front());
   }
 }
 
 void ZTBroadcastManage::onServerSet(const MessageBody& body) {
   if (body.kind() != MessageKind::BroadcastList) return;
-  if (auto broadcast = parseBroadcast(body)) notify(pushedCallback_, &broadcast->entries.front());
+  if (auto broadcast = parseBroadcast(body)) notify(pushedCallback_, &broadcast->records.front());
 }
 
 }  // namespace korvu

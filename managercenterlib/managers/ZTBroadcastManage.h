@@ -28,8 +28,15 @@ struct ZTBroadcast {
         regions(allocator),
         externals(allocator),
         files(allocator) {}
-  ZTBroadcast(const ZTBroadcast&) = default;
-  ZTBroadcast(ZTBroadcast&&) = default;
+  ZTBroadcast(const ZTBroadcast& other, const allocator_type& allocator) : ZTBroadcast(allocator) {
+    *this = other;
+  }
+  ZTBroadcast(ZTBroadcast&& other, const allocator_type& allocator) : ZTBroadcast(allocator) {
+    *this = std::move(other);
+  }
+  // Made with the memory that it is given, or moved to the default memory, as OwnedList says.
+  ZTBroadcast(ZTBroadcast&& other) : ZTBroadcast(std::move(other), allocator_type()) {}
+  ZTBroadcast(const ZTBroadcast&) = delete;
   ZTBroadcast& operator=(const ZTBroadcast&) = default;
   ZTBroadcast& operator=(ZTBroadcast&&) = default;
 
@@ -54,7 +61,7 @@ struct ZTBroadcast {
   std::pmr::vector<MZRFile> files;  ///< Only `i` and `path` travel.
 };
 
-using ZTBroadcasts = OwnedEntries<ZTBroadcast>;
+using ZTBroadcasts = OwnedList<ZTBroadcast, std::pmr::list>;
 
 /// The server's broadcast definitions.
 class ZTBroadcastManage : public ZTTermBaseManage, public ZTBaseMgr {

@@ -77,7 +77,7 @@ void ZTLevelManage::notifyLevels(const MessageBody& body) const {
                                      [](const XmlReader& child, std::pmr::list<ZTLevel>& entries) {
                                        entries.push_back(readLevel(child));
                                      });
-  notify(listCallback_, levels ? &levels->entries : nullptr);
+  notify(listCallback_, levels ? &levels->records : nullptr);
 }
 
 }  // namespace korvu

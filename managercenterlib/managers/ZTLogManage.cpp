@@ -23,7 +23,7 @@ int ZTLogManage::readReceivedText(std::string_view text) {
 }
 
 void ZTLogManage::appendLinesTo(ZTServiceLogData& list) const {
-  list.insert(list.end(), lines_.entries.begin(), lines_.entries.end());
+  list.insert(list.end(), lines_.records.begin(), lines_.records.end());
 }
 
 // The host's copy takes as much as the lines, which the budget has left room for.
@@ -44,7 +44,7 @@ void ZTLogManage::onResponse(RequestType requestType, const MessageBody& body) {
 void ZTLogManage::readLines(const MessageBody& body) {
   lines_ = {};
   decltype(lines_) read;
-  auto& lines = read.entries;
+  auto& lines = read.records;
   // The lines are the first child of that name and whatever follows it.
   bool started = false;
   const std::size_t budget = recordBudgetOf<ZTServiceLogDataField>(body) / 2;

@@ -22,14 +22,17 @@ struct ZTServiceLogDataField {
         user(allocator),
         result(allocator) {}
   ZTServiceLogDataField(const ZTServiceLogDataField& other, const allocator_type& allocator)
-      : time(other.time),
-        task_name(other.task_name, allocator),
-        task_type(other.task_type, allocator),
-        event(other.event, allocator),
-        user(other.user, allocator),
-        result(other.result, allocator) {}
-  ZTServiceLogDataField(const ZTServiceLogDataField&) = default;
-  ZTServiceLogDataField(ZTServiceLogDataField&&) = default;
+      : ZTServiceLogDataField(allocator) {
+    *this = other;
+  }
+  ZTServiceLogDataField(ZTServiceLogDataField&& other, const allocator_type& allocator)
+      : ZTServiceLogDataField(allocator) {
+    *this = std::move(other);
+  }
+  // Made with the memory that it is given, or moved to the default memory, as OwnedList says.
+  ZTServiceLogDataField(ZTServiceLogDataField&& other)
+      : ZTServiceLogDataField(std::move(other), allocator_type()) {}
+  ZTServiceLogDataField(const ZTServiceLogDataField&) = delete;
   ZTServiceLogDataField& operator=(const ZTServiceLogDataField&) = default;
   ZTServiceLogDataField& operator=(ZTServiceLogDataField&&) = default;
 
@@ -64,7 +67,7 @@ class ZTLogManage : public ZTBaseMgr {
  private:
   void readLines(const MessageBody& body);
 
-  OwnedEntries<ZTServiceLogDataField, std::pmr::vector> lines_;
+  OwnedList<ZTServiceLogDataField> lines_;
   Callback<LogCallback> callback_;
 };
 

@@ -164,7 +164,7 @@ void ZTServerConfigManage::reportDirectory(const MessageBody& body) const {
         element.read("name", entry.name);
         element.read("path", entry.path);
       });
-  if (entries) notify(directoryCallback_, &entries->entries);
+  if (entries) notify(directoryCallback_, &entries->records);
 }
 
 void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
@@ -184,7 +184,7 @@ void ZTServerConfigManage::reportStorage(const MessageBody& body) const {
         device.free =
             device.size - std::min<std::uint64_t>(std::max<std::int64_t>(used, 0), device.size);
       });
-  if (devices && started) notify(storageCallback_, &devices->entries);
+  if (devices && started) notify(storageCallback_, &devices->records);
 }
 
 void ZTServerConfigManage::reportMachineName(const MessageBody& body) const {

@@ -24,8 +24,15 @@ struct ZTFileInfo {
 
   ZTFileInfo() = default;
   explicit ZTFileInfo(const allocator_type& allocator) : name(allocator), path(allocator) {}
-  ZTFileInfo(const ZTFileInfo&) = default;
-  ZTFileInfo(ZTFileInfo&&) = default;
+  ZTFileInfo(const ZTFileInfo& other, const allocator_type& allocator) : ZTFileInfo(allocator) {
+    *this = other;
+  }
+  ZTFileInfo(ZTFileInfo&& other, const allocator_type& allocator) : ZTFileInfo(allocator) {
+    *this = std::move(other);
+  }
+  // Made with the memory that it is given, or moved to the default memory, as OwnedList says.
+  ZTFileInfo(ZTFileInfo&& other) : ZTFileInfo(std::move(other), allocator_type()) {}
+  ZTFileInfo(const ZTFileInfo&) = delete;
   ZTFileInfo& operator=(const ZTFileInfo&) = default;
   ZTFileInfo& operator=(ZTFileInfo&&) = default;
 
@@ -44,8 +51,16 @@ struct ZTStorageInfo {
   ZTStorageInfo() = default;
   explicit ZTStorageInfo(const allocator_type& allocator)
       : device(allocator), mount_point(allocator) {}
-  ZTStorageInfo(const ZTStorageInfo&) = default;
-  ZTStorageInfo(ZTStorageInfo&&) = default;
+  ZTStorageInfo(const ZTStorageInfo& other, const allocator_type& allocator)
+      : ZTStorageInfo(allocator) {
+    *this = other;
+  }
+  ZTStorageInfo(ZTStorageInfo&& other, const allocator_type& allocator) : ZTStorageInfo(allocator) {
+    *this = std::move(other);
+  }
+  // Made with the memory that it is given, or moved to the default memory, as OwnedList says.
+  ZTStorageInfo(ZTStorageInfo&& other) : ZTStorageInfo(std::move(other), allocator_type()) {}
+  ZTStorageInfo(const ZTStorageInfo&) = delete;
   ZTStorageInfo& operator=(const ZTStorageInfo&) = default;
   ZTStorageInfo& operator=(ZTStorageInfo&&) = default;
 

@@ -1,6 +1,8 @@
 #include "managers/ZTTerminalGroupManage.h"
 
-#include <cstring>
+#include <memory_resource>
+#include <string>
+#include <vector>
 
 #include "core/protocol/XmlWriter.h"
 #include "core/protocol/ZTCommandRequest.h"
@@ -14,21 +16,46 @@ constexpr char kGroup[] = "group";
 // "客户端终端" (client terminals), in GBK.
 constexpr char kRootName[] = "\xbf\xcd\xbb\xa7\xb6\xcb\xd6\xd5\xb6\xcb";
 
-void readGroupElement(const XmlReader& element, ZTTerminalGroup& node) {
-  element.read("name", node.name);
-  for (const XmlReader child : element.children(kGroup)) {
-    readGroupElement(child, *node.children.emplace_back(std::make_unique<ZTTerminalGroup>()));
+// A group as it is read, with all that it holds charged to the body's budget as it is made, and
+// copied to the manager's tree once the whole tree is read.
+struct ReadGroup {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  explicit ReadGroup(const allocator_type& allocator)
+      : name(allocator), terminals(allocator), children(allocator) {}
+  ReadGroup(const ReadGroup& other, const allocator_type& allocator) : ReadGroup(allocator) {
+    *this = other;
   }
-  node.terminals = element.children("t").presentNumbers("id");
+  ReadGroup(ReadGroup&& other, const allocator_type& allocator) : ReadGroup(allocator) {
+    *this = std::move(other);
+  }
+
+  std::pmr::string name;
+  std::pmr::vector<int> terminals;
+  std::pmr::vector<ReadGroup> children;
+};
+
+void readTerminal(const XmlReader& element, ReadGroup& group) {
+  if (int id = 0; element.read("id", id)) group.terminals.push_back(id);
 }
 
-// What the groups below `element` and their terminals will take, before any is made.
-std::size_t costOf(const XmlReader& element) {
-  std::size_t cost = sizeof(ZTTerminalGroup) + sizeof(std::unique_ptr<ZTTerminalGroup>);
-  if (const char* name = element.attribute("name")) cost += std::strlen(name) + 1;
-  cost += element.children("t").size() * sizeof(int);
-  for (const XmlReader child : element.children(kGroup)) cost += costOf(child);
-  return cost;
+// Room for the groups and terminals is taken before they are made, since their number is known.
+void readGroupElement(const XmlReader& element, ReadGroup& group) {
+  element.read("name", group.name);
+  const XmlElements groups = element.children(kGroup);
+  group.children.reserve(groups.size());
+  for (const XmlReader child : groups) readGroupElement(child, group.children.emplace_back());
+  const XmlElements terminals = element.children("t");
+  group.terminals.reserve(terminals.size());
+  for (const XmlReader terminal : terminals) readTerminal(terminal, group);
+}
+
+void copyGroup(const ReadGroup& group, ZTTerminalGroup& node) {
+  node.name = group.name;
+  node.terminals.assign(group.terminals.begin(), group.terminals.end());
+  node.children.reserve(group.children.size());
+  for (const ReadGroup& child : group.children)
+    copyGroup(child, *node.children.emplace_back(std::make_unique<ZTTerminalGroup>()));
 }
 
 void groupToXml(const ZTTerminalGroup& node, XmlWriter& parent) {
@@ -64,19 +91,26 @@ void ZTTerminalGroupManage::takeSnapshot() {
 }
 
 int ZTTerminalGroupManage::parseGroups(const MessageBody& body) {
-  const XmlReader element = body.find(kGroups);
+  BudgetedResource memory;
+  ReadGroup read(&memory);
+  // The tree is copied for the host too, so it may take half of the body's budget.
+  const bool delivered =
+      readChildren(body, kGroups, memory, recordBudgetOf<ZTTerminalGroup>(body) / 2,
+                   [&](const XmlReader& child, std::size_t total) {
+                     if (child.name() == kGroup) {
+                       if (read.children.capacity() == 0) read.children.reserve(total);
+                       readGroupElement(child, read.children.emplace_back());
+                     } else if (child.name() == std::string_view("t")) {
+                       readTerminal(child, read);
+                     }
+                     return true;
+                   });
   const LockGuard guard(&lock_);
   clearGroupTree(root_);
-  if (!element) return -1;
-  // The tree is copied for the host too.
-  const std::size_t budget = recordBudgetOf<ZTTerminalGroup>(body);
-  if (2 * costOf(element) > budget) {
-    reportOverBudget(budget);
-    return -1;
-  }
+  if (!delivered) return -1;
+  copyGroup(read, root_);
   root_.id = ZTTerminalGroup::kRootId;
   root_.name = kRootName;
-  readGroupElement(element, root_);
   return 0;
 }
 

@@ -9,6 +9,9 @@ namespace korvu::platform {
 void* allocateBulk(std::size_t bytes);
 void freeBulk(void* block, std::size_t bytes) noexcept;
 
+/// What a block of `bytes` holds of the system's memory once it is filled: at least `bytes`.
+std::size_t bulkBytes(std::size_t bytes);
+
 template <class T>
 struct BulkAllocator {
   using value_type = T;

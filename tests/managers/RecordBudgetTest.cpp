@@ -152,18 +152,17 @@ TEST(RecordBudget, TheTersestElementsFitTheirKindsBudget) {
   }
 }
 
-// 80 KB of children without ids would make 250 MB of fire records, and are refused before any is
-// made: the reader knows how many there are.
-TEST(RecordBudget, ChildrenWithoutIdsAreRefusedBeforeTheirRecordsAreMade) {
-  BodyLimits limits;
-  ASSERT_EQ(limits.records.ceiling, std::size_t{256} << 20);
-  const std::string text = xml("<FireList>" + repeat("<a/>", 20'000) + "</FireList>");
-  EXPECT_FALSE(ZTFireManage::parseFireList(MessageBody(text, nullptr, limits)));
-  // 80 KB of alarms with ids would make as much, and arrive whole.
-  const std::string alarms = tersest("FireList", "Fire", 20'000);
-  const auto read = ZTFireManage::parseFireList(MessageBody(alarms, nullptr, limits));
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->records.size(), 20'000u);
+// A walk ends with the child that overspends the budget, as a record whose array has no room does.
+TEST(RecordBudget, TheWalkEndsOnceTheBudgetIsOverspent) {
+  const std::string text = xml("<List>" + repeat("<a/>", 10) + "</List>");
+  BudgetedResource memory;
+  int visited = 0;
+  EXPECT_FALSE(
+      readChildren(MessageBody(text), "List", memory, kBudget, [&](const XmlReader&, std::size_t) {
+        if (++visited == 3) memory.refuse();
+        return true;
+      }));
+  EXPECT_EQ(visited, 3);
 }
 
 // Whatever the figures of a budget, it is at least its floor and at most its ceiling.

@@ -49,22 +49,31 @@ TEST(TerminalGroups, AGroupMarkedAsTheRootIsSavedWithoutAName) {
                     R"(</TerminalGroups>)"));
 }
 
-// The tree and the host's copy of it are charged to the body's budget before they are made.
+// The tree is charged to the body's budget as it is made, and leaves room for the host's copy of
+// it: a tree of about half the budget arrives, and one of a little more is not made. Names of their
+// own length are charged too.
 TEST(TerminalGroups, ATreeThatWouldTakeMoreThanTheBudgetIsNotMade) {
   constexpr std::size_t kBudget = std::size_t{1} << 20;
   BodyLimits limits;
   limits.records = {.floor = kBudget, .perByte = 1, .ceiling = kBudget};
-  const auto groupsIn = [&](int count) {
+  const auto groupsIn = [&](std::size_t count, const std::string& name) {
     const std::string text =
-        xml("<TerminalGroups>" + repeat("<group><t id='1'/></group>", count) + "</TerminalGroups>");
+        xml("<TerminalGroups>" +
+            repeat("<group name='" + name + "'><t id='1'/></group>", static_cast<int>(count)) +
+            "</TerminalGroups>");
     ZTTerminalGroupManage groups;
     const int result = groups.parseGroups(MessageBody(text, nullptr, limits));
     return result == 0 ? groups.copyRoot()->children.size() : 0;
   };
-  const std::size_t each = sizeof(ZTTerminalGroup) + sizeof(void*) + sizeof(int);
-  const int fit = static_cast<int>(kBudget / 2 / each) - 1;
-  EXPECT_EQ(groupsIn(fit), static_cast<std::size_t>(fit));
-  EXPECT_EQ(groupsIn(fit + 2), 0u);
+  for (const std::size_t length : {0, 200}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'n');
+    const std::size_t each =
+        sizeof(ZTTerminalGroup) + sizeof(void*) + sizeof(int) + (length == 0 ? 0 : length + 1);
+    const std::size_t half = kBudget / 2 / each;
+    EXPECT_EQ(groupsIn(half * 8 / 10, name), half * 8 / 10);
+    EXPECT_EQ(groupsIn(half * 12 / 10, name), 0u);
+  }
 }
 
 }  // namespace

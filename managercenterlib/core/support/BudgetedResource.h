@@ -3,23 +3,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <new>
 
 namespace korvu {
+
+/// What a BudgetedResource throws for a request beyond its budget, which is not the system's
+/// shortage: that is the system's own std::bad_alloc.
+class OverBudget final : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override { return "over budget"; }
+};
 
 /// The memory of the records read from one body. Every array, string, list entry and piece of
 /// bookkeeping that they need comes from here, so whatever they take is charged where it is
 /// allocated, growth included, and nothing can be made past the budget.
 ///
 /// Once a request would take more than is left, the resource is overspent for good: that request
-/// and every later one throw std::bad_alloc, and what was read must be dropped whole. Freed memory
+/// and every later one throw OverBudget, and what was read must be dropped whole. Freed memory
 /// is given back to the budget. Not for sharing between threads.
 class BudgetedResource final : public std::pmr::memory_resource {
  public:
   explicit BudgetedResource(std::size_t bytes = SIZE_MAX) : left_(bytes) {}
 
-  /// From now on, what is taken counts against `bytes`, less what is held already.
+  /// From now on, what is taken counts against `bytes`, less what is held already: overspent if
+  /// that is more than `bytes`.
   void limitTo(std::size_t bytes) {
-    left_ = bytes > held_ ? bytes - held_ : (overspent_ = true, 0);
+    left_ = bytes >= held_ ? bytes - held_ : (overspent_ = true, 0);
   }
 
   /// Whether `bytes` more would fit what is left.

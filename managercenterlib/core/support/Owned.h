@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <memory_resource>
 #include <span>
@@ -145,8 +144,18 @@ struct Owned {
   ArrayStore arrays;
 };
 
-/// Host records in one array, together with the arrays they point to, all from one store.
-template <class Record>
+/// Records in one container, with the arrays that they point to and all that they allocate, from
+/// one store: host records in an array, or records of a C++ kind, which allocate for themselves,
+/// in a vector or a list. A record is made in place, with the container's memory; one made with
+/// other memory would be copied into it.
+///
+/// A record of a C++ kind is made, copied or moved with the memory that it is given, so that a
+/// vector of them that grows moves each within its memory. A move that names no memory takes the
+/// default memory, moving what is in it already and copying the rest: a record moved out of the
+/// container needs nothing of the container's memory, which goes with it. Since such a move may
+/// throw, a vector would copy rather than move a record that could be copied without naming memory,
+/// so there is no such copy.
+template <class Record, template <class> class Records = std::pmr::vector>
 struct OwnedList {
   OwnedList() = default;
   OwnedList(OwnedList&&) noexcept = default;
@@ -160,27 +169,7 @@ struct OwnedList {
   }
 
   ArrayStore arrays;  // First, so that it outlives the records.
-  std::pmr::vector<Record> records{arrays.allocator()};
-};
-
-/// Records of a C++ kind, which allocate for themselves, in a list with all that they allocate,
-/// from one store. An entry is made in place, with the list's memory; one made elsewhere would be
-/// copied into it.
-template <class Entry, template <class> class Entries = std::pmr::list>
-struct OwnedEntries {
-  OwnedEntries() = default;
-  OwnedEntries(OwnedEntries&&) noexcept = default;
-  /// The entries go before the store that their memory came from.
-  OwnedEntries& operator=(OwnedEntries&& other) noexcept {
-    if (this != &other) {
-      std::destroy_at(this);
-      std::construct_at(this, std::move(other));
-    }
-    return *this;
-  }
-
-  ArrayStore arrays;  // First, so that it outlives the entries.
-  Entries<Entry> entries{arrays.allocator()};
+  Records<Record> records{arrays.allocator()};
 };
 
 /// True when a host's count promises entries that its pointer cannot have.

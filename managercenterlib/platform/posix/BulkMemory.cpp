@@ -1,7 +1,9 @@
 #include "platform/BulkMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -11,27 +13,48 @@ namespace {
 constexpr std::size_t kHugePage = 2 << 20;
 constexpr std::size_t kOwnMappingFrom = kHugePage / 2;
 
-std::size_t wholePages(std::size_t bytes) {
-  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+std::size_t roundUp(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
+
+std::size_t pageSize() {
+  static const auto size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return size;
 }
 
 }  // namespace
 
+std::size_t bulkBytes(std::size_t bytes) {
+  return bytes < kOwnMappingFrom ? bytes : roundUp(bytes, pageSize());
+}
+
 // A mapping of its own can have huge pages without changing the host's heap, and goes straight back
-// to the system.
+// to the system. Only the huge pages that the block fills are asked for: one that it filled in part
+// would hold up to 2 MiB for a few bytes, and the rest has pages of the usual size. A huge page
+// needs a start on its boundary, which the system gives only to mappings of whole huge pages, so
+// more is reserved than the block needs and what lies outside the block is given back at once.
 void* allocateBulk(std::size_t bytes) {
   if (bytes < kOwnMappingFrom) return std::allocator<char>().allocate(bytes);
-  void* const block =
-      mmap(nullptr, wholePages(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  madvise(block, wholePages(bytes), MADV_HUGEPAGE);
+  const std::size_t size = bulkBytes(bytes);
+  const std::size_t huge = size / kHugePage * kHugePage;
+  const std::size_t reserved = huge == 0 ? size : size + kHugePage - pageSize();
+  void* const start =
+      mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (start == MAP_FAILED) throw std::bad_alloc();
+  char* const first = static_cast<char*>(start);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(first);
+  char* const block = huge == 0 ? first : first + (roundUp(address, kHugePage) - address);
+  if (block != first) munmap(first, static_cast<std::size_t>(block - first));
+  if (char* const end = block + size; end != first + reserved)
+    munmap(end, static_cast<std::size_t>(first + reserved - end));
+  if (huge != 0) madvise(block, huge, MADV_HUGEPAGE);
   return block;
 }
 
 void freeBulk(void* block, std::size_t bytes) noexcept {
   if (bytes < kOwnMappingFrom)
     return std::allocator<char>().deallocate(static_cast<char*>(block), bytes);
-  munmap(block, wholePages(bytes));
+  munmap(block, bulkBytes(bytes));
 }
 
 }  // namespace korvu::platform

@@ -7,8 +7,10 @@
 #include <new>
 
 #include "korvu/korvu.h"
+#include "managers/RecordReading.h"
 #include "platform/Thread.h"
 #include "support/StandInServer.h"
+#include "support/Xml.h"
 
 namespace {
 
@@ -126,6 +128,29 @@ TEST(Exhaustion, AnyAllocationMayFail) {
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(testing::Test::HasFailure()) << printed;
   EXPECT_EQ(uninitWSAStartup(), 0);
+}
+
+// A list whose budget is overspent, as a room that it cannot give is refused, and whose reading
+// then meets a shortage of the system's memory: that is what is reported, not the budget.
+TEST(Exhaustion, AShortageOnceTheBudgetIsOverspentIsReportedAsItself) {
+  const std::string text = xml("<List><a name='" + std::string(100, 'n') + "'/></List>");
+  const MessageBody body(text);
+  BudgetedResource memory;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(readChildren(body, "List", memory, SIZE_MAX,
+                            [&](const XmlReader& child, std::size_t) {
+                              memory.refuse();
+                              std::string name;
+                              exemptThread = 0;
+                              allocations = 0;
+                              lastFailure = firstFailure = 0;
+                              child.read("name", name);
+                              return true;
+                            }),
+               std::bad_alloc);
+  firstFailure = -1;
+  exemptThread = platform::currentThreadId();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(Facade, DirectoryRequestsReachTheServer) {
       {call(&Center::getBroadcastList), "GET MZR/1.0\r\nCSeq: #\r\nData: BroadcastList\r\n"},
       {call(&Center::getBroadcastById, 1),
        "GET MZR/1.0\r\nCSeq: #\r\nData: Broadcast\r\nId: 1\r\n"},
-      {call(&Center::updateBroadcast, broadcast),
+      {call(&Center::updateBroadcast, std::cref(broadcast)),
        "SET MZR/1.0\r\nCSeq: #\r\nData: Broadcast\r\nId: 1\r\n",
        R"(<Broadcast id="1" code="c" name="n" status="2" level="3" ip="i" mdir="d">)"
        R"(<Region><r key="4" id="5" /></Region><External><r id="6" /></External>)"

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "managers/ZTTaskBaseManage.h"
 #include "support/Xml.h"
@@ -14,6 +15,8 @@ long growthOfATaskWith(const char* where, const std::string& text) {
                                ? "<Task id='1' context='" + text + "'/>"
                                : "<Task id='1'><files><f n='" + text + "'/></files></Task>";
   const std::string body = xml("<TaskList>" + task + "</TaskList>");
+  // What was freed while the body was made is given back, so that no reading can hide in it.
+  malloc_trim(0);
   peakSinceLast();
   const long before = peakSinceLast();
   ZTPlayTaskManage().onResponse(RequestType::kPlayTaskList, MessageBody(body));
