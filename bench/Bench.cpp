@@ -375,7 +375,8 @@ std::string deepChild(int id) {
 }
 
 void refusals() {
-  // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed.
+  // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed; the region, read
+  // alone, is refused as it would be in a list.
   const struct {
     const char* time;
     const char* growth;
@@ -393,6 +394,8 @@ void refusals() {
        "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>"},
       {"60 MB pushed broadcasts, the first read", "the same: growth of peak memory", 1000, true,
        "<BroadcastList>", "</BroadcastList>"},
+      {"60 MB pushed region, refused", "the same: growth of peak memory", 1000, true,
+       "<Region id='1'>", "</Region>"},
   };
   for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
     const Refusal measured = refusal(pushed ? 0 : kTerminal, heavyBody(opening, closing));
@@ -650,6 +653,32 @@ void frameCosts() {
       "64 MiB frame: 21,000 terse alarms beside 1,047,000 nodes, half of them texts of 121 bytes: "
       "growth of peak",
       costOf({}, okHeader(beside.size()), {serverFrame(beside)}, 21'000).peak, "MB", 640);
+
+  // The most that the public header says one frame can cost, as the sum of its parts: the records'
+  // budget, one tree of as many nodes as one may have, each with the most that TinyXML spends on a
+  // node beside a copy of the names and values, the outline of the body's top-level elements and
+  // first children, and the text of two frames, one of them cut into messages.
+  constexpr double kMiB = 1 << 20;
+  constexpr double kMostOfAFrame =
+      (256 * kMiB + (1 << 20) * 248.0 + 64 * kMiB + 34 * kMiB + 128 * kMiB) / 1e6;
+  // Alarms whose records take nearly all of their budget, the last of them holding as many elements
+  // as a tree may have, with names that fill the rest of the frame: each name takes as much of a
+  // string's room, beside TinyXML's element, as a node can have.
+  constexpr int kAlarms = 21'000;
+  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
+  std::string widest =
+      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kAlarms - 1) + "<a>";
+  const std::size_t nameBytes =
+      (kMaxFrameText - widest.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
+  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
+  for (std::size_t i = 0; i < kNames; ++i) widest += name;
+  widest += "</a></FireList>";
+  limitRow(
+      "64 MiB frame: 21,000 terse alarms, the last holding 1,048,575 elements with names of 60 "
+      "bytes:"
+      " growth of peak",
+      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kAlarms).peak, "MB",
+      kMostOfAFrame);
 
   // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.
   const std::string line = std::string(kDeclaration) + "\r\n";

@@ -110,7 +110,7 @@ void checkText(const std::string& text) {
   fuzz::require(described(made) == described(tree));
 
   const MessageBody whole(text);
-  whole.find();  // Parses it.
+  whole.find();  // Whatever was asked before, the children read the same.
   fuzz::require(childrenOf(MessageBody(text)) == childrenOf(whole));
 
   // Read child by child, no child of the first element, nor the rest, may pass the limit either.

@@ -26,14 +26,15 @@
  * tree would have more than 1048576 XML nodes; a list that is read one record at a time cannot
  * be read when one of its records, or what lies beside them, would, and is then refused whole.
  * Nor can it be read when its records, with their arrays, would take more than 256 times its
- * length (632 times for microphones and 1154 for fire alarms, whose records hold 16 regions, so
+ * length (635 times for microphones and 1158 for fire alarms, whose records hold 16 regions, so
  * that a list of elements that carry nothing but their ids fits), with at least 16 MiB and at most
- * 256 MiB allowed; a list whose records could not fit at their size alone is refused before they
- * are made. Of a body that cannot be read, a list arrives as an empty one, or for schemes not at
- * all, and an item or a push calls nothing unless its callback below gets null for it; the library
- * prints one line. A message's header block may hold 64 KiB, and its XML, from the declaration on,
- * 64 MiB; a message beyond either is dropped as if it had not come, the library prints one line,
- * and the next one is read.
+ * 256 MiB allowed, counted as the system holds them: each block with the heap's header and
+ * rounding, 32 bytes at least, or in whole pages. A list whose records could not fit at their size
+ * alone is refused before they are made. Of a body that cannot be read, a list arrives as an empty
+ * one, or for schemes not at all, and an item or a push calls nothing unless its callback below
+ * gets null for it; the library prints one line. A message's header block may hold 64 KiB, and its
+ * XML, from the declaration on, 64 MiB; a message beyond either is dropped as if it had not come,
+ * the library prints one line, and the next one is read.
  *   So one frame, or one message across frames, costs the host at most about 560 MB while it is
  * read, as measured of the worst shape: a task whose files take nearly 256 MiB of records, beside
  * the tree of the task they are read from and a copy of its text. Once its callbacks have

@@ -12,6 +12,7 @@
 #include "core/support/Diagnostic.h"
 #include "core/support/Owned.h"
 #include "korvu/korvu.h"
+#include "platform/BulkMemory.h"
 
 // A kind supplies one function from an element to a record: `Record read(const XmlReader&)`, with a
 // further `ArrayStore&` if the record points to arrays. Lists and single records are read with it.
@@ -38,16 +39,18 @@ Record readWith(RecordReader<Record, Store...> read, const XmlReader& element, A
   }
 }
 
-/// What one record of a kind takes whatever its text: itself, and the arrays it always has with
-/// what the store takes to keep them.
+/// What one record of a kind takes whatever its text: itself, in the list's one block, and the
+/// arrays it always has, each a block of the heap, with what the store takes to keep them.
 template <class Record>
 inline constexpr std::size_t kFixedRecordBytes = sizeof(Record);
 template <>
 inline constexpr std::size_t kFixedRecordBytes<ZTMic> =
-    sizeof(ZTMic) + kMaxDeviceRegions * sizeof(ZTMicMapRegion) + ArrayStore::bytesPerArray();
+    sizeof(ZTMic) + platform::heapBytes(kMaxDeviceRegions * sizeof(ZTMicMapRegion)) +
+    ArrayStore::bytesPerArray();
 template <>
 inline constexpr std::size_t kFixedRecordBytes<ZTFire> =
-    sizeof(ZTFire) + kMaxDeviceRegions * sizeof(ZTFireRegion) + ArrayStore::bytesPerArray();
+    sizeof(ZTFire) + platform::heapBytes(kMaxDeviceRegions * sizeof(ZTFireRegion)) +
+    ArrayStore::bytesPerArray();
 
 /// The tersest element that a server may send for a record: one that carries its id.
 inline constexpr std::size_t kTersestElementBytes = sizeof("<a id='0'/>") - 1;
@@ -154,7 +157,7 @@ ParsedList<Record> readList(const MessageBody& body, const char* list,
             // records grow as they are made, within what is left while the old room is held.
             const std::size_t grown = std::max<std::size_t>(16, 2 * records.capacity());
             records.reserve(std::min(
-                {total, grown, std::max(memory.left() / sizeof(Record), records.capacity() + 1)}));
+                {total, grown, std::max(memory.roomFor(sizeof(Record)), records.capacity() + 1)}));
           }
         }
         records.push_back(readWith(read, child, owned.arrays));

@@ -50,7 +50,9 @@ void ZTLogManage::readLines(const MessageBody& body) {
   const std::size_t budget = recordBudgetOf<ZTServiceLogDataField>(body) / 2;
   const bool delivered = readChildren(
       body, kList, read.arrays.memory(), budget, [&](const XmlReader& element, std::size_t total) {
-        if (lines.empty()) lines.reserve(std::min(total, budget / sizeof(ZTServiceLogDataField)));
+        if (lines.empty())
+          lines.reserve(
+              std::min(total, read.arrays.memory().roomFor(sizeof(ZTServiceLogDataField))));
         started = started || element.name() == std::string_view("logline");
         std::int32_t time = 0;
         if (!started || !element.read("time", time)) return true;

@@ -66,17 +66,16 @@ void ZTRegionManage::onResponse(RequestType requestType, const MessageBody& body
   if (requestType == RequestType::kRegionList) {
     notifyList(parseRegionList(body), EmptyList::kArray);
   } else if (requestType == RequestType::kRegionAdd) {
-    const auto region = parseRegionElement(body, body.findTopLevel(kItem));
+    const auto region = parseRegionElement(body, body.find(kItem));
     currentId_ = region ? region->record.id : 0;
   } else if (requestType == RequestType::kRegionUpdate) {
-    notifyItem(parseRegionElement(body, body.findTopLevel(kItem)));
+    notifyItem(parseRegionElement(body, body.find(kItem)));
   }
 }
 
 void ZTRegionManage::onServerSet(const MessageBody& body) {
   if (body.kind() == MessageKind::Region || body.kind() == MessageKind::BroadcastRegions) {
-    // Beside a list, which is never parsed whole for it.
-    notifyKept(parseRegionElement(body, body.findTopLevel(kItem)), pushed_);
+    notifyKept(parseRegionElement(body, body.find(kItem)), pushed_);
   }
 }
 

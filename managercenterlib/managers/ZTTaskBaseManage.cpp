@@ -130,11 +130,12 @@ OwnedList<MZRTask> ZTTaskBaseManage::parseTaskList(const MessageBody& body) cons
   return std::move(list).value_or(OwnedList<MZRTask>());
 }
 
+// The task is the last top-level element, whatever its name, of a body that has one of the
+// family's. Only that one is made.
 ParsedRecord<MZRTask> ZTTaskBaseManage::parseTask(const MessageBody& body) const {
-  XmlReader found = body.find(family_.itemElementName);
-  if (!found && family_.alsoReads) found = body.find(family_.alsoReads->itemElementName);
-  for (const XmlReader element : found.andFollowing()) found = element;
-  return readRecord(body, found, readTaskElement);
+  const bool named = body.has(family_.itemElementName) ||
+                     (family_.alsoReads && body.has(family_.alsoReads->itemElementName));
+  return readRecord(body, named ? body.last() : XmlReader(), readTaskElement);
 }
 
 // No MessageKind names the touch power family's own elements, hence the second test.
@@ -154,7 +155,6 @@ bool ZTTaskBaseManage::isTaskDeleteMessage(const MessageBody& body) const {
 
 void ZTTaskBaseManage::onResponse(RequestType requestType, const MessageBody& body) {
   if (!ownsRequestType(requestType)) return;
-  // The list is tried first, without asking for the body's kind, which would parse it whole.
   OwnedList<MZRTask> list = parseTaskList(body);
   ParsedRecord<MZRTask> task;
   if (list.records.empty() && !isTaskListMessage(body) && isTaskMessage(body))
@@ -213,16 +213,17 @@ OwnedList<MZRTask> ZTTaskBaseManage::copyCacheToArray() const {
 }
 
 int ZTTaskBaseManage::updateCacheFromXml(const MessageBody& body) {
-  for (const XmlReader element : body.elements(family_.itemElementName)) {
+  body.forEachElement(family_.itemElementName, [&](const XmlReader& element) {
     int id = 0;
-    if (!element.read("id", id)) continue;
+    if (!element.read("id", id)) return true;
     const auto cached = std::find_if(taskCache_.begin(), taskCache_.end(),
                                      [&](const OwnedTask& task) { return task.record.id == id; });
-    if (cached == taskCache_.end()) continue;
+    if (cached == taskCache_.end()) return true;
     element.read("exe", cached->record.exe);
     element.read("btime", cached->record.btime);
     taskCache_.splice(taskCache_.end(), taskCache_, cached);
-  }
+    return true;
+  });
   return body.find(family_.itemElementName) ? 0 : -1;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace korvu::platform {
 
@@ -9,7 +11,22 @@ namespace korvu::platform {
 void* allocateBulk(std::size_t bytes);
 void freeBulk(void* block, std::size_t bytes) noexcept;
 
-/// What a block of `bytes` holds of the system's memory once it is filled: at least `bytes`.
+/// What the heap holds for a block of `bytes` among others, at least. Each heap keeps a header
+/// beside each block and rounds both up to its granularity, with a least block: on glibc's heap a
+/// block takes its size and 8 bytes, in 16s, and at least 32; on Windows's heap a header of 16 and
+/// the same granularity. One rule above both holds on each, so that a budget, and what it is said
+/// to fit, agree everywhere. A block of 4 bytes holds 32, and many tiny arrays hold many times
+/// their entries. Saturates.
+constexpr std::size_t heapBytes(std::size_t bytes) {
+  constexpr std::size_t kHeader = 16;
+  constexpr std::size_t kGranularity = 16;
+  constexpr std::size_t kLeast = 32;
+  if (bytes > SIZE_MAX - kHeader - kGranularity) return SIZE_MAX;
+  return std::max(kLeast, (bytes + kHeader + kGranularity - 1) / kGranularity * kGranularity);
+}
+
+/// What a block of `bytes` from allocateBulk() holds of the system's memory once it is filled:
+/// heapBytes(bytes), or whole pages for a block that may be mapped by itself. Saturates.
 std::size_t bulkBytes(std::size_t bytes);
 
 template <class T>

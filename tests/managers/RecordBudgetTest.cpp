@@ -19,9 +19,9 @@ namespace {
 // The logic holds whatever the figures, so a small budget shows it at a small cost.
 constexpr std::size_t kBudget = std::size_t{1} << 20;
 
-MessageBody withinBudget(const std::string& text) {
+MessageBody withinBudget(const std::string& text, std::size_t budget = kBudget) {
   BodyLimits limits;
-  limits.records = {.floor = kBudget, .perByte = 1, .ceiling = kBudget};
+  limits.records = {.floor = budget, .perByte = 1, .ceiling = budget};
   return MessageBody(text, nullptr, limits);
 }
 
@@ -45,10 +45,10 @@ TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   };
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) / 2), recordsThatFit(sizeof(ZTRegion)) / 2);
   EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) + 1), 0u);
-  // While they grow from room for 1,024 to more, the old room is still held.
-  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1024),
-            recordsThatFit(sizeof(ZTRegion)) - 1024);
-  EXPECT_EQ(regions(recordsThatFit(sizeof(ZTRegion)) - 1023), 0u);
+  // While they grow from room for 1,024, which holds 103 pages, to more, the old room is still
+  // held: what is left, 153 pages, holds one block of 1,535 regions with the heap's header.
+  EXPECT_EQ(regions(1'535), 1'535u);
+  EXPECT_EQ(regions(1'536), 0u);
 }
 
 // The lines of the log are kept, and copied for the host, so each counts twice; the lines of one
@@ -69,6 +69,16 @@ TEST(RecordBudget, TheLinesOfTheLogCountTwice) {
   EXPECT_EQ(linesOf(fit * 2), 0u);
   EXPECT_EQ(linesOf(1), 1u);
   EXPECT_EQ(linesOf(fit * 2), 0u);
+
+  // Children that are not lines make none, and the room taken for the lines before they are known
+  // fits the budget, the heap's header and pages included, of any size.
+  log.onResponse(RequestType::kServiceLog,
+                 withinBudget(xml("<ServiceLogList>" + repeat("<x/>", fit * 4) +
+                                  "<logline time='1'/></ServiceLogList>"),
+                              1'000'000));
+  ZTServiceLogData lines;
+  log.appendLinesTo(lines);
+  EXPECT_EQ(lines.size(), 1u);
 }
 
 // The budget in proportion to the body, under a ceiling that a test can reach quickly: the usual
@@ -185,8 +195,8 @@ TEST(RecordBudget, KeepsWithinItsBoundsForEveryFactor) {
   // The factors that the header gives.
   const std::string text(1000, ' ');
   const MessageBody body = underCeiling(text, SIZE_MAX);
-  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 632'000u);
-  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'154'000u);
+  EXPECT_EQ(recordBudgetOf<ZTMic>(body), 635'000u);
+  EXPECT_EQ(recordBudgetOf<ZTFire>(body), 1'158'000u);
   EXPECT_EQ(recordBudgetOf<ZTTerminal>(body), 256'000u);
 }
 
@@ -219,6 +229,32 @@ TEST(RecordBudget, TheLargestLawfulListsArriveWhole) {
       xml("<TaskList><Task id='1' name='All day'><files>" + files + "</files></Task></TaskList>")));
   ASSERT_EQ(read.records.size(), 1u);
   EXPECT_EQ(read.records[0].fileCount, 5'000);
+}
+
+// Many tiny arrays hold many times their entries, and are charged it: under a mebibyte, 9,514
+// arrays of one id, each 32 bytes for its entry and 64 for its holder, and their places, 16,384
+// in 135,168 bytes of whole pages. Charged their bytes alone, about 20,000 would be kept.
+TEST(RecordBudget, TinyArraysAreChargedWhatTheHeapHoldsForThem) {
+  ArrayStore arrays;
+  arrays.limitTo(kBudget);
+  std::size_t kept = 0;
+  try {
+    for (;;) {
+      std::pmr::vector<std::int32_t> ids = arrays.room<std::int32_t>(1);
+      ASSERT_FALSE(arrays.isOverspent());
+      ids.push_back(1);
+      ASSERT_NE(arrays.keep(std::move(ids)), nullptr);
+      ++kept;
+    }
+  } catch (const OverBudget&) {
+  }
+  EXPECT_EQ(kept, 9'514u);
+
+  // Room whose entries would fit, but not with the heap's header, is none.
+  ArrayStore small;
+  small.limitTo(40);
+  EXPECT_EQ(small.room<std::int32_t>(10).capacity(), 0u);
+  EXPECT_TRUE(small.isOverspent());
 }
 
 // A copy that finds no room keeps nothing of the task it was copied from.

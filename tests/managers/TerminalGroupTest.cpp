@@ -50,8 +50,9 @@ TEST(TerminalGroups, AGroupMarkedAsTheRootIsSavedWithoutAName) {
 }
 
 // The tree is charged to the body's budget as it is made, and leaves room for the host's copy of
-// it: a tree of about half the budget arrives, and one of a little more is not made. Names of their
-// own length are charged too.
+// it: a tree of about half the budget arrives, and one of a little more is not made. A group takes
+// 104 bytes in its list, and its one terminal a block of the heap, 32 bytes; a name of its own
+// length takes another, 224 bytes for 200 and its end.
 TEST(TerminalGroups, ATreeThatWouldTakeMoreThanTheBudgetIsNotMade) {
   constexpr std::size_t kBudget = std::size_t{1} << 20;
   BodyLimits limits;
@@ -65,11 +66,13 @@ TEST(TerminalGroups, ATreeThatWouldTakeMoreThanTheBudgetIsNotMade) {
     const int result = groups.parseGroups(MessageBody(text, nullptr, limits));
     return result == 0 ? groups.copyRoot()->children.size() : 0;
   };
-  for (const std::size_t length : {0, 200}) {
+  const struct {
+    std::size_t length;
+    std::size_t each;
+  } cases[] = {{0, 136}, {200, 360}};
+  for (const auto& [length, each] : cases) {
     SCOPED_TRACE(length);
     const std::string name(length, 'n');
-    const std::size_t each =
-        sizeof(ZTTerminalGroup) + sizeof(void*) + sizeof(int) + (length == 0 ? 0 : length + 1);
     const std::size_t half = kBudget / 2 / each;
     EXPECT_EQ(groupsIn(half * 8 / 10, name), half * 8 / 10);
     EXPECT_EQ(groupsIn(half * 12 / 10, name), 0u);

@@ -99,32 +99,18 @@ class TreeReuser final : public XmlSink {
   bool differs_ = false;
 };
 
-// Makes under `root` the tree of a child that a scan has found safe, in place of the tree of the
-// child before, whose nodes serve again when the two are of one shape.
-void remakeXmlTree(TiXmlNode& root, std::string_view child, const std::atomic<bool>* stop) {
-  if (root.FirstChild()) {
-    TreeReuser reuser(root, stop);
-    if (scanXml(child, {.wholeNodes = SIZE_MAX, .stop = stop}, &reuser).isSafe() && reuser.isSame())
-      return;
-  }
-  buildXmlTree(root, child, stop);
-}
-
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
-// first one of all for an empty name, until it gives false, and gathers the names of the top-level
-// elements, all but those that have the name of the one before.
+// first one of all for an empty name, until it gives false.
 template <class Visit>
 class ChildFinder final : public XmlSink {
  public:
-  ChildFinder(std::string_view text, Visit visit, std::vector<std::string_view>* names = nullptr,
-              std::string_view list = {})
-      : text_(text), visit_(std::move(visit)), names_(names), list_(list) {}
+  ChildFinder(std::string_view text, Visit visit, std::string_view list = {})
+      : text_(text), visit_(std::move(visit)), list_(list) {}
 
   void open(std::string_view name, int depth, std::size_t offset) override {
     if (depth == 1) {
       inFirst_ = !anyTopLevel_ && (list_.empty() || name == list_);
       anyTopLevel_ = anyTopLevel_ || inFirst_;
-      if (names_ && (names_->empty() || names_->back() != name)) names_->push_back(name);
     }
     if (depth == kChildDepth) start_ = offset;
   }
@@ -137,54 +123,104 @@ class ChildFinder final : public XmlSink {
  private:
   const std::string_view text_;
   Visit visit_;
-  std::vector<std::string_view>* const names_;
   const std::string_view list_;
   std::size_t start_ = 0;
   bool anyTopLevel_ = false;
   bool inFirst_ = false;
 };
 
-// Finds where the first top-level element with a name stands, and ends the scan there.
+// Shows `visit` the name and the place of each top-level element, until it gives false.
+template <class Visit>
 class TopLevelFinder final : public XmlSink {
  public:
-  explicit TopLevelFinder(std::string_view name) : name_(name) {}
+  explicit TopLevelFinder(Visit visit) : visit_(std::move(visit)) {}
 
   void open(std::string_view name, int depth, std::size_t offset) override {
-    if (depth == 1 && !inside_ && end_ == 0 && name == name_) {
-      inside_ = true;
-      start_ = offset;
-    }
+    if (depth != 1) return;
+    name_ = name;
+    start_ = offset;
   }
 
   bool close(int depth, std::size_t end) override {
-    if (depth != 1 || !inside_) return true;
-    inside_ = false;
-    end_ = end;
-    return false;
+    return depth != 1 || visit_(name_, start_, end);
   }
 
-  bool found() const { return end_ != 0; }
-  std::size_t start() const { return start_; }
-  std::size_t length() const { return end_ - start_; }
+ private:
+  Visit visit_;
+  std::string_view name_;
+  std::size_t start_ = 0;
+};
+
+// Both at once, for the outline's one scan.
+template <class Child, class Element>
+class OutlineFinder final : public XmlSink {
+ public:
+  OutlineFinder(std::string_view text, Child child, Element element)
+      : children_(text, std::move(child)), elements_(std::move(element)) {}
+
+  void open(std::string_view name, int depth, std::size_t offset) override {
+    children_.open(name, depth, offset);
+    elements_.open(name, depth, offset);
+  }
+
+  bool close(int depth, std::size_t end) override {
+    return children_.close(depth, end) && elements_.close(depth, end);
+  }
 
  private:
-  const std::string_view name_;
-  std::size_t start_ = 0;
-  std::size_t end_ = 0;
-  bool inside_ = false;
+  ChildFinder<Child> children_;
+  TopLevelFinder<Element> elements_;
 };
 
 }  // namespace
 
-void buildXmlTree(TiXmlNode& root, std::string_view text, const std::atomic<bool>* stop) {
+// The scan counts the document, which is the caller's root here. Every other node takes a byte of
+// the text at least, so only a longer text can make too many: that one is counted first, so that
+// nothing is made of it when it does.
+XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
+                     const std::atomic<bool>* stop) {
   root.Clear();
+  const XmlScanLimits limits{.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop};
+  if (text.size() >= limits.wholeNodes) {
+    const XmlScan counted = scanXml(text, limits);
+    if (!counted.isSafe()) return counted;
+  }
   TreeBuilder builder(root, stop);
-  if (!scanXml(text, {.wholeNodes = SIZE_MAX, .stop = stop}, &builder).isSafe()) root.Clear();
+  const XmlScan scan = scanXml(text, limits, &builder);
+  if (!scan.isSafe()) root.Clear();
+  return scan;
 }
+
+namespace {
+
+// Makes under `root` the tree of a child, as buildXmlTree() does, in place of the tree of the child
+// before, whose nodes serve again when the two are of one shape.
+XmlScan remakeXmlTree(TiXmlNode& root, std::string_view child, std::size_t most,
+                      const std::atomic<bool>* stop) {
+  if (root.FirstChild()) {
+    TreeReuser reuser(root, stop);
+    const XmlScan scan =
+        scanXml(child, {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop}, &reuser);
+    if (scan.isSafe() && reuser.isSame()) return scan;
+  }
+  return buildXmlTree(root, child, most, stop);
+}
+
+}  // namespace
+
+struct MessageBody::TopLevel {
+  std::string_view name;
+  std::size_t start = 0;
+  std::size_t end = 0;
+
+  std::string_view in(std::string_view text) const { return text.substr(start, end - start); }
+};
 
 struct MessageBody::Outline {
   XmlScan scan;
-  std::vector<std::string_view> names;
+  /// The top-level elements, all but those that have the name of the one before.
+  std::vector<TopLevel> elements;
+  TopLevel last;
   std::size_t children = 0;  ///< Of the first element.
   std::vector<std::string_view> childTexts;
   bool remembered = true;  ///< Whether childTexts holds every child.
@@ -196,38 +232,21 @@ MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop,
 
 MessageBody::~MessageBody() = default;
 
-// Elements with the names alone stand for the top-level ones, for as long as it takes to tell the
-// kind.
 MessageKind MessageBody::kind() const {
   if (kind_) return *kind_;
-  if (document_) {
-    kind_ = ZTMsgCheck::kindOf({XmlReader(document_->FirstChildElement()), nullptr});
-  } else {
-    TiXmlDocument names;
-    for (const std::string_view name : outline().names) {
-      names.LinkEndChild(std::make_unique<TiXmlElement>(std::string(name)).release());
-    }
-    kind_ = ZTMsgCheck::kindOf({XmlReader(names.FirstChildElement()), nullptr});
-  }
+  MessageKind kind = MessageKind::None;
+  for (const TopLevel& element : outline().elements)
+    kind = std::min(kind, ZTMsgCheck::kindOf(element.name));
+  kind_ = kind;
   return *kind_;
 }
 
 std::string_view MessageBody::firstName() const {
-  if (document_) return XmlReader(document_->FirstChildElement()).name();
-  const std::vector<std::string_view>& names = outline().names;
-  return names.empty() ? std::string_view() : names.front();
+  const std::vector<TopLevel>& elements = outline().elements;
+  return elements.empty() ? std::string_view() : elements.front().name;
 }
 
-const XmlScan& MessageBody::wholeScan() const {
-  if (!wholeScan_ && outline_) {
-    wholeScan_ = outline_->scan;
-    if (wholeScan_->isSafe() && wholeScan_->nodes > limits_.xmlNodes) {
-      wholeScan_ = XmlScan{XmlScan::Verdict::kTooLarge};
-    }
-  }
-  if (!wholeScan_) wholeScan_ = scanXml(text_, {.wholeNodes = limits_.xmlNodes, .stop = stop_});
-  return *wholeScan_;
-}
+bool MessageBody::has(const char* name) const { return firstNamed(name) != nullptr; }
 
 // A message without a body is refused without a word.
 void MessageBody::reportRefusal(const XmlScan& scan) const {
@@ -243,35 +262,49 @@ void MessageBody::reportRefusal(const XmlScan& scan) const {
                   "; it was dropped");
 }
 
-// One tree at a time: the element made alone goes before the whole body is made.
-XmlReader MessageBody::find(const char* name) const {
-  if (!document_) {
-    beside_.reset();
-    document_ = std::make_unique<TiXmlDocument>();
-    const XmlScan& scan = wholeScan();
-    if (scan.isSafe()) {
-      buildXmlTree(*document_, text_, stop_);
-    } else {
-      reportRefusal(scan);
-    }
-  }
-  return XmlReader(name ? document_->FirstChildElement(name) : document_->FirstChildElement(),
-                   stop_);
+const MessageBody::TopLevel* MessageBody::firstNamed(const char* name) const {
+  const std::vector<TopLevel>& elements = outline().elements;
+  const auto found = std::find_if(elements.begin(), elements.end(), [&](const TopLevel& element) {
+    return name == nullptr || element.name == name;
+  });
+  return found == elements.end() ? nullptr : &*found;
 }
 
-// Unless the body has been parsed whole, the element is made alone, in place of any other made so.
-XmlReader MessageBody::findTopLevel(const char* name) const {
-  if (document_) return find(name);
-  const std::vector<std::string_view>& names = outline().names;
-  if (std::find(names.begin(), names.end(), name) == names.end()) return XmlReader();
-  if (!beside_ || XmlReader(beside_->FirstChildElement()).name() != name) {
-    beside_ = std::make_unique<TiXmlDocument>();
-    TopLevelFinder finder(name);
-    scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
-    if (finder.found())
-      buildXmlTree(*beside_, text_.substr(finder.start(), finder.length()), stop_);
+// The tree made before goes first, so that the body holds one at a time.
+XmlReader MessageBody::made(const TopLevel& element) const {
+  if (!made_ || madeAt_ != element.start) {
+    made_.reset();
+    made_ = std::make_unique<TiXmlDocument>();
+    madeAt_ = element.start;
+    reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_));
   }
-  return XmlReader(beside_->FirstChildElement(name), stop_);
+  return XmlReader(made_->FirstChildElement(), stop_);
+}
+
+XmlReader MessageBody::find(const char* name) const {
+  const TopLevel* element = firstNamed(name);
+  return element ? made(*element) : XmlReader();
+}
+
+XmlReader MessageBody::last() const {
+  const Outline& outline = this->outline();
+  return outline.elements.empty() ? XmlReader() : made(outline.last);
+}
+
+bool MessageBody::forEachElement(const char* name,
+                                 const std::function<bool(const XmlReader&)>& visit) const {
+  if (!has(name)) return !isStopped();
+  TiXmlDocument tree;
+  bool visited = true;
+  TopLevelFinder finder([&](std::string_view found, std::size_t start, std::size_t end) {
+    if (name && found != name) return true;
+    const XmlScan scan =
+        buildXmlTree(tree, text_.substr(start, end - start), limits_.xmlNodes, stop_);
+    reportRefusal(scan);
+    return visited = !scan.isSafe() || visit(XmlReader(tree.FirstChildElement(), stop_));
+  });
+  scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
+  return visited && !isStopped();
 }
 
 const MessageBody::Outline& MessageBody::outline() const {
@@ -287,12 +320,18 @@ const MessageBody::Outline& MessageBody::outline() const {
     }
     return true;
   };
-  ChildFinder finder(text_, note, &outline->names);
+  const auto place = [&](std::string_view name, std::size_t start, std::size_t end) {
+    outline->last = {name, start, end};
+    if (outline->elements.empty() || outline->elements.back().name != name)
+      outline->elements.push_back(outline->last);
+    return true;
+  };
+  OutlineFinder finder(text_, note, place);
   outline->scan = scanXml(
       text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_}, &finder);
   if (!outline->scan.isSafe()) {
     reportRefusal(outline->scan);
-    outline->names = {};
+    outline->elements = {};
     outline->children = 0;
     outline->childTexts = {};
   }
@@ -300,52 +339,44 @@ const MessageBody::Outline& MessageBody::outline() const {
   return *outline_;
 }
 
-// Whichever top-level element the list is, its children are made one at a time.
+// Whichever top-level element the list is, its children are made one at a time, and only its own
+// text is scanned again.
 bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t most) const {
-  if (!document_) {
-    const Outline& outline = this->outline();
-    const std::vector<std::string_view>& names = outline.names;
-    if (!outline.scan.isSafe() || std::find(names.begin(), names.end(), list) == names.end())
-      return false;
-    beside_.reset();
-    const bool first = names.front() == list;
-    std::size_t total = outline.children;
-    if (!first) {
-      total = 0;
-      ChildFinder counter(
-          text_, [&](std::string_view) { return ++total != 0; }, nullptr, list);
-      if (!scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &counter).isSafe()) return false;
-    }
-    // A child just like the one before it is the same element, which is not made again. So a long
-    // run of alike children costs little more than their scan.
-    TiXmlDocument tree;
-    std::string_view made;
-    std::size_t seen = 0;
-    bool visited = true;
-    const auto visitChild = [&](std::string_view child) {
-      if (seen++ == most) return false;
-      if (isStopped()) return visited = false;
-      if (made.data() == nullptr || child != made) remakeXmlTree(tree, made = child, stop_);
-      return visited = !isStopped() && visit(XmlReader(tree.FirstChildElement(), stop_), total);
-    };
-    if (first && outline.remembered) {
-      for (const std::string_view child : outline.childTexts) {
-        if (!visitChild(child)) break;
-      }
-    } else {
-      ChildFinder finder(text_, visitChild, nullptr, list);
-      scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
-    }
-    return visited && !isStopped();
+  const TopLevel* element = firstNamed(list);
+  if (!element) return false;
+  const Outline& outline = this->outline();
+  const bool first = element == &outline.elements.front();
+  const std::string_view text = element->in(text_);
+  std::size_t total = outline.children;
+  if (!first) {
+    total = 0;
+    ChildFinder counter(text, [&](std::string_view) { return ++total != 0; });
+    if (!scanXml(text, {.wholeNodes = SIZE_MAX, .stop = stop_}, &counter).isSafe()) return false;
   }
-  const XmlReader element = find(list);
-  const std::size_t total = element.children().size();
+  // A child just like the one before it is the same element, which is not made again. So a long
+  // run of alike children costs little more than their scan.
+  TiXmlDocument tree;
+  std::string_view madeChild;
   std::size_t seen = 0;
-  for (const XmlReader child : element.children()) {
-    if (seen++ == most) break;
-    if (isStopped() || !visit(child, total)) return false;
+  bool visited = true;
+  const auto visitChild = [&](std::string_view child) {
+    if (seen++ == most) return false;
+    if (isStopped()) return visited = false;
+    if (madeChild.data() == nullptr || child != madeChild) {
+      madeChild = child;
+      if (!remakeXmlTree(tree, child, limits_.xmlNodes, stop_).isSafe()) return visited = false;
+    }
+    return visited = visit(XmlReader(tree.FirstChildElement(), stop_), total);
+  };
+  if (first && outline.remembered) {
+    for (const std::string_view child : outline.childTexts) {
+      if (!visitChild(child)) break;
+    }
+  } else {
+    ChildFinder finder(text, visitChild);
+    scanXml(text, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
   }
-  return static_cast<bool>(element) && !isStopped();
+  return visited && !isStopped();
 }
 
 }  // namespace korvu

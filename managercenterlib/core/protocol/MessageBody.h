@@ -19,54 +19,67 @@ class TiXmlNode;
 
 namespace korvu {
 
-/// Makes under `root` the elements of a text that a scan has found safe, with their attributes, as
-/// TinyXML's parser would; no reader looks at the other nodes, which are left out. It is made a
-/// little at a time, so that a stop is seen; on a stop, `root` is left empty.
-void buildXmlTree(TiXmlNode& root, std::string_view text, const std::atomic<bool>* stop = nullptr);
+/// Makes under `root` the elements of a text, with their attributes, as TinyXML's parser would; no
+/// reader looks at the other nodes, which are left out. A text that would make more than `most`
+/// nodes under `root` is refused before any node is made; `most` is never more than kMaxXmlNodes,
+/// whatever a caller asks, so that no tree can be larger. It is made a little at a time, so that a
+/// stop is seen. Unless the verdict is safe, as for a text that TinyXML would not read, `root` is
+/// left empty.
+XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most = kMaxXmlNodes,
+                     const std::atomic<bool>* stop = nullptr);
 
-/// What one body may make: a tree, or trees one child at a time, and records.
+/// What one body may make: trees, each of one element, and records.
 struct BodyLimits {
   std::size_t xmlNodes = kMaxXmlNodes;
   RecordBudget records;
 };
 
-/// The XML body of one received message, shared by all managers. Its tree holds its elements and
-/// their attributes, which are all that a manager reads; it is made at most once, when the first of
-/// them asks for it. A body that cannot be parsed has no elements, and neither has one whose tree
-/// would have more nodes than its limits allow: it is reported once.
+/// The XML body of one received message, shared by all managers. A scan of the whole text, made
+/// when it is first asked anything, judges the body and finds its top-level elements; no tree is
+/// ever made of the whole body. Each element that a manager reads is made alone, as a tree of its
+/// own within the node limit, whichever way it is asked for and whatever was asked before, so that
+/// an element pushed alone is judged as the same element in a list. A body that cannot be parsed
+/// has no elements, and neither has an element whose tree would have more nodes than the limit:
+/// each such body is reported once.
 ///
 /// For one thread. The text, and `stop`, must outlive it.
 class MessageBody {
  public:
-  /// Once `stop` is set, a scan, the making of a tree, or a visit of children ends within a
+  /// Once `stop` is set, a scan, the making of a tree, or a visit of elements ends within a
   /// fraction of a millisecond.
   explicit MessageBody(std::string_view text, const std::atomic<bool>* stop = nullptr,
                        const BodyLimits& limits = {});
   ~MessageBody();
 
-  /// Known from a scan, which makes no tree.
+  /// Known from the scan, which makes no tree.
   MessageKind kind() const;
 
-  /// The name of the first top-level element, also known from a scan.
+  /// The name of the first top-level element, also known from the scan.
   std::string_view firstName() const;
+  /// Whether a top-level element has that name, also known from the scan.
+  bool has(const char* name) const;
 
-  /// The first top-level element with that name, or with any name.
+  /// The first top-level element with that name, or with any name, made alone. The body holds one
+  /// such tree at a time: an element found lasts until find() or last() gives another one, or the
+  /// body ends; asking for the same element again makes nothing.
   XmlReader find(const char* name = nullptr) const;
-  /// The top-level element with that name, made alone unless the body has been parsed whole. It
-  /// holds until the next tree of this body is made: by find(), forEachChild() or another name.
-  XmlReader findTopLevel(const char* name) const;
-  /// The top-level elements with that name, or all of them.
-  XmlElements elements(const char* name = nullptr) const { return {find(name), name}; }
+  /// The last top-level element, made alone as find() makes one.
+  XmlReader last() const;
+
+  /// Shows `visit` each top-level element with that name, each made alone in turn, until it gives
+  /// false; one that cannot be made is reported and passed over. What `visit` sees lasts until it
+  /// returns. False when it gave false, or on a stop.
+  bool forEachElement(const char* name, const std::function<bool(const XmlReader&)>& visit) const;
 
   /// Shows `visit` the child elements of the top-level element `list`, each with their total
   /// number, until it gives false, or until it has seen `most` of them. False when it gave false,
   /// when there is no such element, when the body cannot be parsed, or on a stop; what `visit` has
   /// seen by then is void.
   ///
-  /// Unless the body has been parsed whole already, each child is parsed alone, within the node
-  /// limit, and only when `visit` is to see it: the scan has judged the others. A body with a
-  /// child or a rest beyond the limit cannot be parsed. The tree of a long list takes ten times
-  /// the memory of its text, and getting that memory is most of the work.
+  /// Each child is parsed alone, within the node limit, and only when `visit` is to see it: the
+  /// scan has judged the others. A body with a child or a rest beyond the limit cannot be parsed.
+  /// The tree of a long list takes ten times the memory of its text, and getting that memory is
+  /// most of the work.
   using Visit = std::function<bool(const XmlReader& child, std::size_t total)>;
   bool forEachChild(const char* list, const Visit& visit, std::size_t most = SIZE_MAX) const;
 
@@ -78,22 +91,24 @@ class MessageBody {
 
  private:
   struct Outline;
-  /// Where the first element's children lie, and the names of the top-level elements.
+  struct TopLevel;
+  /// Where the first element's children lie, and where the top-level elements stand.
   const Outline& outline() const;
-  /// The scan of the whole text, which the outline's scan stands for once it has been made.
-  const XmlScan& wholeScan() const;
+  /// The first top-level element with that name, or the first of all for none.
+  const TopLevel* firstNamed(const char* name) const;
+  /// The tree of a top-level element, made unless it is the one made last.
+  XmlReader made(const TopLevel& element) const;
   bool isStopped() const { return stop_ && *stop_; }
-  /// Prints the one line about a body that cannot be read.
+  /// Prints the one line about a body that cannot be read, or has an element that cannot be.
   void reportRefusal(const XmlScan& scan) const;
 
   const std::string_view text_;
   const std::atomic<bool>* const stop_;
   const BodyLimits limits_;
-  mutable std::unique_ptr<TiXmlDocument> document_;
   mutable std::unique_ptr<Outline> outline_;
-  /// The top-level element that findTopLevel() made alone.
-  mutable std::unique_ptr<TiXmlDocument> beside_;
-  mutable std::optional<XmlScan> wholeScan_;
+  /// The top-level element that was made last, and where it starts.
+  mutable std::unique_ptr<TiXmlDocument> made_;
+  mutable std::size_t madeAt_ = 0;
   mutable std::optional<MessageKind> kind_;
   mutable bool reported_ = false;
 };

@@ -51,13 +51,9 @@ static_assert(std::size(kRootNames) == static_cast<std::size_t>(MessageKind::Non
 
 }  // namespace
 
-MessageKind ZTMsgCheck::kindOf(XmlElements topLevel) {
-  // Of several top-level elements, the one that comes first in the table decides.
-  const std::string_view* best = std::end(kRootNames);
-  for (const XmlReader element : topLevel) {
-    best = std::find(std::begin(kRootNames), best, element.name());
-  }
-  return static_cast<MessageKind>(best - std::begin(kRootNames));
+MessageKind ZTMsgCheck::kindOf(std::string_view topLevelName) {
+  const auto found = std::find(std::begin(kRootNames), std::end(kRootNames), topLevelName);
+  return static_cast<MessageKind>(found - std::begin(kRootNames));
 }
 
 std::string_view ZTMsgCheck::extractXml(std::string_view text) {

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "core/protocol/XmlReader.h"
-
 namespace korvu {
 
 /// A body's root element. The enumerators carry the element names.
@@ -51,9 +49,10 @@ enum class MessageKind {
 
 class ZTMsgCheck {
  public:
-  /// The kind of a body with these top-level elements. Managers ask MessageBody::kind(), which
+  /// The kind of a body with a top-level element of that name, or None. Of several top-level
+  /// elements, the one of the lowest kind decides. Managers ask MessageBody::kind(), which
   /// remembers it.
-  static MessageKind kindOf(XmlElements topLevel);
+  static MessageKind kindOf(std::string_view topLevelName);
 
   /// The text from the XML declaration on; empty when there is none.
   static std::string_view extractXml(std::string_view text);

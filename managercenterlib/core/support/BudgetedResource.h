@@ -34,6 +34,9 @@ class BudgetedResource final : public std::pmr::memory_resource {
   /// Whether `bytes` more would fit what is left.
   bool affords(std::size_t bytes) const { return !overspent_ && bytes <= left_; }
   std::size_t left() const { return overspent_ ? 0 : left_; }
+  /// The most entries of `size` bytes that one block may hold within what is left, charged what
+  /// the system gives the block, which is more than its entries.
+  std::size_t roomFor(std::size_t size) const;
   std::size_t held() const { return held_; }
 
   /// Makes it overspent, as a request beyond the budget does, for what is known to be coming.

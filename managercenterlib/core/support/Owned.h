@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/support/BudgetedResource.h"
+#include "platform/BulkMemory.h"
 
 namespace korvu {
 
@@ -60,7 +61,8 @@ class ArrayStore {
   template <class T>
   std::pmr::vector<T> room(std::size_t count) {
     std::pmr::vector<T> entries(allocator());
-    if (count > memory().left() / sizeof(T)) {
+    if (count != 0 && (count > memory().left() / sizeof(T) ||
+                       !memory().affords(platform::bulkBytes(count * sizeof(T))))) {
       memory().refuse();
     } else {
       entries.reserve(count);
@@ -81,10 +83,11 @@ class ArrayStore {
     return kept->entries.data();
   }
 
-  /// What the store itself takes for each kept array, beside its entries: the holder, and its place
-  /// in a list of places that doubles as it grows, with the old room held while it does.
+  /// What the store itself takes for each kept array, beside its entries: the holder, as the heap
+  /// holds it, and its place in a list of places that doubles as it grows, with the old room held
+  /// while it does.
   static constexpr std::size_t bytesPerArray() {
-    return sizeof(KeptVector<char>) + 3 * sizeof(Kept*);
+    return platform::heapBytes(sizeof(KeptVector<char>)) + 3 * sizeof(Kept*);
   }
 
   /// Keeps `entries` and points a record's array and count at them.

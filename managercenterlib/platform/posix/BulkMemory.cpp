@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::size_t kHugePage = 2 << 20;
 constexpr std::size_t kOwnMappingFrom = kHugePage / 2;
+// The heap maps a block this large or larger by itself, in whole pages; it may raise the bound
+// later, and then holds the block among others, in no more.
+constexpr std::size_t kHeapMapsFrom = std::size_t{128} << 10;
 
 std::size_t roundUp(std::size_t bytes, std::size_t unit) {
   return (bytes + unit - 1) / unit * unit;
@@ -25,7 +28,9 @@ std::size_t pageSize() {
 }  // namespace
 
 std::size_t bulkBytes(std::size_t bytes) {
-  return bytes < kOwnMappingFrom ? bytes : roundUp(bytes, pageSize());
+  const std::size_t held = bytes < kOwnMappingFrom ? heapBytes(bytes) : bytes;
+  if (held < kHeapMapsFrom) return held;
+  return held > SIZE_MAX - pageSize() ? SIZE_MAX : roundUp(held, pageSize());
 }
 
 // A mapping of its own can have huge pages without changing the host's heap, and goes straight back
@@ -36,6 +41,8 @@ std::size_t bulkBytes(std::size_t bytes) {
 void* allocateBulk(std::size_t bytes) {
   if (bytes < kOwnMappingFrom) return std::allocator<char>().allocate(bytes);
   const std::size_t size = bulkBytes(bytes);
+  // No block has half the addresses, and what is reserved around one must not wrap.
+  if (size > SIZE_MAX / 2) throw std::bad_alloc();
   const std::size_t huge = size / kHugePage * kHugePage;
   const std::size_t reserved = huge == 0 ? size : size + kHugePage - pageSize();
   void* const start =

@@ -1,5 +1,6 @@
 #include "platform/BulkMemory.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace korvu::platform {
@@ -7,8 +8,15 @@ namespace korvu::platform {
 // The heap already maps large blocks by themselves, and large pages would need a privilege.
 void* allocateBulk(std::size_t bytes) { return std::allocator<char>().allocate(bytes); }
 
-// The heap keeps each block in little more than its size.
-std::size_t bulkBytes(std::size_t bytes) { return bytes; }
+// The heap maps a block of about a mebibyte or more by itself, in whole pages of 4 KiB. Whole pages
+// are charged from 128 KiB on, as on other systems, which is never less than the heap holds.
+std::size_t bulkBytes(std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  constexpr std::size_t kMappedFrom = std::size_t{128} << 10;
+  const std::size_t held = heapBytes(bytes);
+  if (held < kMappedFrom) return held;
+  return held > SIZE_MAX - kPage ? SIZE_MAX : (held + kPage - 1) / kPage * kPage;
+}
 
 void freeBulk(void* block, std::size_t bytes) noexcept {
   std::allocator<char>().deallocate(static_cast<char*>(block), bytes);

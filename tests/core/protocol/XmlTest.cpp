@@ -139,31 +139,51 @@ TEST(Xml, TheTreeHoldsTheAttributesAsTinyXmlReadsThem) {
   }
 }
 
+// Each road reports a refused body alone, and all of them together report it once.
 TEST(Xml, EveryRefusedBodyPrintsOneLine) {
+  using Read = void (*)(const MessageBody&);
+  const Read kind = [](const MessageBody& body) { body.kind(); };
+  const Read children = [](const MessageBody& body) {
+    body.forEachChild("a", [](auto&, auto) { return true; });
+  };
+  const Read element = [](const MessageBody& body) { body.find("a"); };
+  const Read everything = [](const MessageBody& body) {
+    body.kind();
+    body.forEachChild("a", [](auto&, auto) { return true; });
+    body.find("a");
+    body.last();
+  };
+  const Read roads[] = {kind, children, element, everything};
+  const std::vector<Read> anyRoad(std::begin(roads), std::end(roads));
   const struct {
     std::string elements;
     std::string line;
+    std::vector<Read> refusing;
   } cases[] = {
-      {"<a><b i='1' i='2'/></a>", "is not XML that TinyXML reads"},
-      {"<a><b></c></a>", "is not XML that TinyXML reads"},
-      {"<a><b i='\xf0", "ends inside a character"},
-      {"<a>" + nested(kMaxXmlDepth) + "</a>", "nests elements more than 256 deep"},
+      {"<a><b i='1' i='2'/></a>", "is not XML that TinyXML reads", anyRoad},
+      {"<a><b></c></a>", "is not XML that TinyXML reads", anyRoad},
+      {"<a><b i='\xf0", "ends inside a character", anyRoad},
+      {"<a>" + nested(kMaxXmlDepth) + "</a>", "nests elements more than 256 deep", anyRoad},
       {"<a><b" + attributes(kMaxXmlAttributes + 1) + "/></a>",
-       "has an element of more than 64 attributes"},
-      {"<a>" + repeat("<b/>", kMaxXmlNodes) + "</a>", "would make more than 1048576 XML nodes"},
+       "has an element of more than 64 attributes", anyRoad},
+      {"<a><b>" + repeat("<c/>", kMaxXmlNodes) + "</b></a>",
+       "would make more than 1048576 XML nodes", anyRoad},
+      // Its children are read one by one, and only the element made whole is refused.
+      {"<a>" + repeat("<b/>", kMaxXmlNodes) + "</a>",
+       "would make more than 1048576 XML nodes",
+       {element, everything}},
   };
-  for (const auto& [elements, line] : cases) {
+  for (const auto& [elements, line, refusing] : cases) {
     const std::string body = xml(elements);
-    testing::internal::CaptureStdout();
-    {
-      const MessageBody refused(body);
-      refused.kind();
-      refused.forEachChild("a", [](auto&, auto) { return true; });
-      refused.find("a");
+    const std::string printed =
+        "Korvu: a body of " + std::to_string(body.size()) + " bytes " + line + "; it was dropped\n";
+    for (const Read read : roads) {
+      testing::internal::CaptureStdout();
+      read(MessageBody(body));
+      const bool refuses = std::find(refusing.begin(), refusing.end(), read) != refusing.end();
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), refuses ? printed : "")
+          << elements.substr(0, 30);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Korvu: a body of " +
-                                                          std::to_string(body.size()) + " bytes " +
-                                                          line + "; it was dropped\n");
   }
 }
 
@@ -173,6 +193,7 @@ BodyLimits ofNodes(std::size_t nodes) {
   return limits;
 }
 
+// Whoever makes a tree: a body's element, one child of a list, or any other.
 TEST(Xml, ATreeIsRefusedBeforeItIsMadeWhenItWouldHaveMoreNodesThanTheLimit) {
   const char* const cases[] = {
       "<a/>",
@@ -188,21 +209,40 @@ TEST(Xml, ATreeIsRefusedBeforeItIsMadeWhenItWouldHaveMoreNodesThanTheLimit) {
     TiXmlDocument tree;
     tree.Parse(body.c_str());
     ASSERT_FALSE(tree.Error()) << elements;
-    const std::size_t nodes = nodesOf(tree);
-    EXPECT_TRUE(MessageBody(body, nullptr, ofNodes(nodes)).find("a")) << elements;
-    EXPECT_FALSE(MessageBody(body, nullptr, ofNodes(nodes - 1)).find("a")) << elements;
+    // Beside the document, which is the caller's.
+    const std::size_t nodes = nodesOf(tree) - 1;
+    TiXmlDocument made;
+    EXPECT_TRUE(buildXmlTree(made, body, nodes).isSafe()) << elements;
+    EXPECT_TRUE(made.FirstChildElement("a")) << elements;
+    EXPECT_EQ(buildXmlTree(made, body, nodes - 1).verdict, XmlScan::Verdict::kTooLarge) << elements;
+    EXPECT_FALSE(made.FirstChild()) << elements;
   }
+  // However many a caller allows.
+  const std::string large = "<a>" + repeat("<b/>", kMaxXmlNodes - 1) + "</a>";
+  TiXmlDocument made;
+  EXPECT_TRUE(buildXmlTree(made, large, SIZE_MAX).isSafe());
+  EXPECT_EQ(buildXmlTree(made, "<a>" + large + "</a>", SIZE_MAX).verdict,
+            XmlScan::Verdict::kTooLarge);
 }
 
 TEST(Xml, AListIsReadChildByChildWhenOnlyItsWholeTreeIsTooLarge) {
+  // A body reads the same whatever was asked of it before.
   const auto children = [](const std::string& elements, std::size_t nodes) {
-    std::string names;
-    const bool read = MessageBody(xml(elements), nullptr, ofNodes(nodes))
-                          .forEachChild("a", [&](const XmlReader& child, std::size_t total) {
-                            names += std::string(child.name()) + std::to_string(total);
-                            return true;
-                          });
-    return read ? names : "refused";
+    const std::string text = xml(elements);
+    std::string fresh;
+    for (const char* before : {"", "z", "a"}) {
+      const MessageBody body(text, nullptr, ofNodes(nodes));
+      if (*before) body.find(before);
+      std::string names;
+      const bool read = body.forEachChild("a", [&](const XmlReader& child, std::size_t total) {
+        names += std::string(child.name()) + std::to_string(total);
+        return true;
+      });
+      if (!read) names = "refused";
+      if (!*before) fresh = names;
+      EXPECT_EQ(names, fresh) << "after find(\"" << before << "\") of " << elements.substr(0, 30);
+    }
+    return fresh;
   };
   // The rest is the document, a declaration, a and what a holds beside its children.
   const std::string list = "<a>" + repeat("<b i='1'/>", 3) + "<c i='1'/></a>";
@@ -219,19 +259,21 @@ TEST(Xml, AListIsReadChildByChildWhenOnlyItsWholeTreeIsTooLarge) {
   EXPECT_EQ(children(longList, 2), "refused");
 }
 
+// Alike children are made once, so that the walk alone can see a stop between them, and the end of
+// the walk sees one during the last visit. What was asked of the body before changes nothing.
 TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
-  for (const int count : {3, 200'000}) {
+  for (const int count : {1, 3, 200'000}) {
     SCOPED_TRACE(count);
     const std::string body = xml("<a>" + repeat("<b/>", count) + "</a>");
     std::atomic<bool> stop = true;
     EXPECT_FALSE(MessageBody(body, &stop).find("a"));
     EXPECT_FALSE(MessageBody(body, &stop).forEachChild("a", [](auto&, auto) { return true; }));
 
-    // Children parsed one by one, or all at once for the body's kind.
-    for (const bool parsedWhole : {false, true}) {
+    for (const char* before : {"", "a", "z"}) {
+      SCOPED_TRACE(before);
       stop = false;
       const MessageBody stoppable(body, &stop);
-      if (parsedWhole) stoppable.kind();
+      if (*before) stoppable.find(before);
       int visits = 0;
       EXPECT_FALSE(stoppable.forEachChild("a", [&](auto&, auto) {
         stop = true;

@@ -84,7 +84,7 @@ TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   }
 }
 
-// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 242 MiB.
+// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 243 MiB.
 TEST_F(Limits, TerseListsArriveWhole) {
   const struct {
     DataType type;
@@ -155,29 +155,42 @@ TEST_F(Limits, AShortBodyMakesRecordsInProportionToItsLength) {
 // take a sanitizer longer than a waited request may take.
 class TreeLimit : public HostTest {
  protected:
-  /// `events` are what the same body gets when it cannot be read.
-  void expectRefused(bool pushed, std::string_view start, std::string_view end,
+  TreeLimit() { logIn(); }
+
+  /// Pushed as `lines` begin it, or else answering `request`. `events` are what the same body gets
+  /// when it cannot be read; it is reported in one line.
+  void expectRefused(const std::function<int()>& request, std::string_view lines,
+                     std::string_view start, std::string_view children, std::string_view end,
                      const Events& events) {
-    const std::string body = xml(std::string(start) + repeat("<a/>", 2 << 20) + std::string(end));
+    const std::string body =
+        xml(std::string(start) + repeat(children, 2'000'000) + std::string(end));
     const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
-    // Made before the handle starts, since a sanitizer makes the cipher slow.
+    // Made before it is sent, since a sanitizer makes the cipher slow.
     const std::string bodyFrame = serverFrame(body);
-    logIn();
+    testing::internal::CaptureStdout();
     peakSinceLast();
     const long before = peakSinceLast();
-    if (pushed) {
-      server().peer()->send("SET MZR/1.0\r\n" + header);
-      server().peer()->sendBytes(bodyFrame);
-    } else {
-      server().next([&](Peer& peer, const Request& request) {
-        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+    if (request) {
+      server().next([&](Peer& peer, const Request& asked) {
+        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(asked.cseq) + "\r\n" + header);
         peer.sendBytes(bodyFrame);
       });
-      EXPECT_EQ(getDataList(handle(), kTerminal), 0);
+      EXPECT_EQ(request(), 0);
+    } else {
+      server().peer()->send(std::string(lines) + header);
+      server().peer()->sendBytes(bodyFrame);
     }
     settle();
+    const long grown = peakSinceLast() - before;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_LT(grown, kFarBelowTheTreeKiB);
     EXPECT_EQ(takeEvents(), events);
-    EXPECT_LT(peakSinceLast() - before, kFarBelowTheTreeKiB);
+  }
+  void expectRefused(bool pushed, std::string_view start, std::string_view end,
+                     const Events& events) {
+    expectRefused(pushed ? std::function<int()>() : list(kTerminal), "SET MZR/1.0\r\n", start,
+                  "<a/>", end, events);
   }
 };
 
@@ -193,6 +206,78 @@ TEST_F(TreeLimit, AListWithARecordBeyondTheLimitIsRefused) {
 TEST_F(TreeLimit, AListWithAnElementBehindItBeyondTheLimitIsRefused) {
   expectRefused(false, "<TerminalList><Terminal id='1'/></TerminalList><b>", "</b>",
                 {{kOnTerminalList, "null"}});
+}
+
+// Whatever makes an element alone refuses it beyond the node limit, as the same element in a list
+// is refused. Each is a record of 2,000,000 terminals; the next body on the same road is read.
+TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
+  ZTRegion region = korvuNewRegion();
+  region.id = 7;
+  std::vector<int> addedIds;
+  const auto addRegion = [&] {
+    const int result = addData(handle(), kRegion, &region);
+    addedIds.push_back(region.id);
+    return result;
+  };
+  const std::string push = "SET MZR/1.0\r\n";
+  const std::string taskPush = "SET MZR/1.0\r\nData: Task\r\n";
+  const std::string secondTask =
+      "{id=2 type=1 dur=-1 rule=2 bdate=-1 edate=-1 ev=100 emv=100 elv=100}";
+  MZRTask task = korvuNewTask();
+  task.id = 1;
+  const struct {
+    const char* what;
+    std::function<int()> request;
+    std::string lines;
+    std::string start;
+    std::string end;
+    Events refused;
+    std::string next;
+    Events read;
+  } cases[] = {
+      {"a pushed region", nullptr, push, "<Region id='1'>", "</Region>", Events(),
+       "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
+      {"the answer to a region's addition", addRegion, "", "<Region id='1'>", "</Region>", Events(),
+       "<Region id='42'/>", Events()},
+      {"the answer to a region's update", update(kRegion, &region), "", "<Region id='1'>",
+       "</Region>", Events(), "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
+      {"a pushed user", nullptr, push, "<User id='1'>", "</User>", Events(), "<User id='2'/>",
+       Events({{kOnUserItem, "{id=2 lv=1}"}})},
+      {"a pushed call strategy, the first element", nullptr, push, "<CallStrategy id='1'>",
+       "</CallStrategy>", Events(), "<CallStrategy id='2'/>",
+       Events({{kOnCallStrategyItem, "{id=2}"}})},
+      {"a pushed task, which is the last element", nullptr, taskPush, "<Task id='1'>", "</Task>",
+       Events({{kOnPlayTaskItem, "null"}}), "<Task/><Other id='2'/>",
+       Events({{kOnPlayTaskItem, secondTask}})},
+      {"the answer to a task's update", update(kPlayTask, &task), "", "<Task id='1'>", "</Task>",
+       Events(), "<Task id='2'/>", Events({{kOnPlayTaskItem, secondTask}})},
+  };
+  for (const auto& [what, request, lines, start, end, refused, next, read] : cases) {
+    SCOPED_TRACE(what);
+    expectRefused(request, lines, start, "<t/>", end, refused);
+    EXPECT_EQ(request ? eventsOf(request, next) : eventsOf(message(lines, next)), read);
+  }
+  EXPECT_EQ(addedIds, std::vector({0, 42}));
+}
+
+// The largest lawful region, of 100,000 terminals and about 200,000 nodes, arrives whole however
+// it comes.
+TEST_F(Limits, TheLargestRegionArrivesWhole) {
+  std::string terminals;
+  std::string ids;
+  for (int id = 1; id <= 100'000; ++id) {
+    terminals += "<t id='" + std::to_string(id) + "'/>";
+    ids += (id == 1 ? "" : " ") + std::to_string(id);
+  }
+  const std::string element = "<Region id='5'>" + terminals + "</Region>";
+  const Events arrived = {{kOnRegionItem, "{id=5 terminals=[" + ids + "]}"}};
+  ZTRegion region = korvuNewRegion();
+  EXPECT_EQ(eventsOf(setPush(element)), arrived);
+  EXPECT_EQ(eventsOf(update(kRegion, &region), element), arrived);
+  EXPECT_EQ(eventsOf(list(kRegion), "<BroadcastRegions>" + element + "</BroadcastRegions>"),
+            Events({{kOnRegionList, "[" + arrived[0].arguments + "]"}}));
+  EXPECT_EQ(eventsOf(add(kRegion, &region), element), Events());
+  EXPECT_EQ(region.id, 5);
 }
 
 TEST_F(Limits, DescriptorNumbersMayBeHigh) {

@@ -27,17 +27,23 @@ struct Handler {
 void PrintTo(const Handler& handler, std::ostream* out) { *out << handler.name; }
 
 // Each body is within the node limit, and its tree would take about 220 MB. These handlers read
-// one record of it, or none, and none of them may make it one tree.
+// one record of it, or none, and none of them may make it one tree, whatever was asked of the body
+// before.
 class OneReader : public testing::TestWithParam<Handler> {};
 
 TEST_P(OneReader, ReadsTheListChildByChild) {
   const auto& [name, list, read, ahead] = GetParam();
   const std::string text =
       xml(std::string(ahead) + "<" + list + ">" + repeat("<a/>", 1'000'000) + "</" + list + ">");
-  peakSinceLast();
-  const long before = peakSinceLast();
-  read(MessageBody(text));
-  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+  for (const bool afterAnotherName : {false, true}) {
+    SCOPED_TRACE(afterAnotherName ? "after a find of another name" : "fresh");
+    const MessageBody body(text);
+    peakSinceLast();
+    const long before = peakSinceLast();
+    if (afterAnotherName) body.find("z");
+    read(body);
+    EXPECT_LT(peakSinceLast() - before, 32 << 10);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,6 +91,30 @@ INSTANTIATE_TEST_SUITE_P(
                   ZTServerConfigManage().onResponse(RequestType::kStorage, body);
                 }}),
     [](const testing::TestParamInfo<Handler>& row) { return std::string(row.param.name); });
+
+// An element beyond the node limit, which its scan alone has judged, is refused before any of its
+// tree is made.
+TEST(OneReader, RefusesAnElementBeyondTheLimitBeforeMakingAnyOfIt) {
+  const std::string text = xml("<Region id='1'>" + repeat("<t id='1'/>", 2'000'000) + "</Region>");
+  const MessageBody body(text);
+  ASSERT_EQ(body.firstName(), "Region");
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_FALSE(body.find("Region"));
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+}
+
+// Its kind is told from the names of its top-level elements, which may be as many as a tree may
+// have nodes, without making any of them.
+TEST(OneReader, TellsTheKindWithoutMakingAnElement) {
+  const std::string text = xml(repeat("<a/><b/>", 500'000) + "<Region/>");
+  const MessageBody body(text);
+  ASSERT_EQ(body.firstName(), "a");
+  peakSinceLast();
+  const long before = peakSinceLast();
+  EXPECT_EQ(body.kind(), MessageKind::Region);
+  EXPECT_LT(peakSinceLast() - before, 32 << 10);
+}
 
 int pushedRegion = 0;
 

@@ -9,7 +9,7 @@ namespace korvu::test {
 namespace {
 
 // 80 KB of children without ids would make 250 MB of fire records, and are refused before any is
-// made: the reader knows how many there are. Their budget, 92 MB, is not spent on them first.
+// made: the reader knows how many there are. Their budget, 93 MB, is not spent on them first.
 TEST(RecordBudget, ChildrenWithoutIdsAreRefusedBeforeTheirRecordsAreMade) {
   BodyLimits limits;
   ASSERT_EQ(limits.records.ceiling, std::size_t{256} << 20);
