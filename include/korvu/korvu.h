@@ -21,25 +21,29 @@
  *   callback must stay callable until its handle is unknown.
  *
  * What the server can cost
- *   A frame holds at most 64 MiB, and its body is judged before it is parsed. A body cannot be
- * read when an element has more than 64 attributes or lies deeper than 256 levels, or when its
- * tree would have more than 1048576 XML nodes; a list that is read one record at a time cannot
- * be read when one of its records, or what lies beside them, would, and is then refused whole.
- * Nor can it be read when its records, with their arrays, would take more than 256 times its
- * length (635 times for microphones and 1158 for fire alarms, whose records hold 16 regions, so
- * that a list of elements that carry nothing but their ids fits), with at least 16 MiB and at most
- * 256 MiB allowed, counted as the system holds them: each block with the heap's header and
- * rounding, 32 bytes at least, or in whole pages. A list whose records could not fit at their size
- * alone is refused before they are made. Of a body that cannot be read, a list arrives as an empty
- * one, or for schemes not at all, and an item or a push calls nothing unless its callback below
- * gets null for it; the library prints one line. A message's header block may hold 64 KiB, and its
- * XML, from the declaration on, 64 MiB; a message beyond either is dropped as if it had not come,
- * the library prints one line, and the next one is read.
- *   So one frame, or one message across frames, costs the host at most about 560 MB while it is
- * read, as measured of the worst shape: a task whose files take nearly 256 MiB of records, beside
- * the tree of the task they are read from and a copy of its text. Once its callbacks have
- * returned, the library gives that memory back to the system; only the three records that stay
- * (see Ownership) remain.
+ *   A frame holds at most 64 MiB, and its body is judged before it is parsed. Each element that a
+ * handler reads is made alone, and a list one record at a time. A body cannot be read when an
+ * element has more than 64 attributes or lies deeper than 256 levels, or when an element that is
+ * read, or one record of a list, would have more than 1048576 XML nodes; a list is then refused
+ * whole. Nor can it be read when its records, with their arrays and texts, would take more than
+ * 256 times its length (635 times for microphones and 1158 for fire alarms, whose records hold 16
+ * regions, so that a list of elements that carry nothing but their ids fits), with at least 16 MiB
+ * and at most 256 MiB allowed, counted as the system holds them: each block with the heap's header
+ * and rounding, 32 bytes at least, or in whole pages. A list whose records could not fit at their
+ * size alone is refused before they are made. Of a body that cannot be read, a list arrives as an
+ * empty one, or for schemes not at all, and an item or a push calls nothing unless its callback
+ * below gets null for it; the library prints one line. A message's header block may hold 64 KiB,
+ * and its XML, from the declaration on, 64 MiB; a message beyond either is dropped as if it had not
+ * come, the library prints one line, and the next one is read.
+ *   So one frame, or one message across frames, costs the host at most about 770 MB while it is
+ * read, the sum of its parts: its records and their texts, within their budget of 256 MiB; the one
+ * tree at a time that they are read from, at most 248 bytes for each of its 1048576 nodes beside a
+ * copy of its names and values, 312 MiB in all; the outline of the body's elements and first
+ * children, 34 MiB; and the text of the two frames that may be held while one is cut into
+ * messages, 128 MiB. These bounds are each handle's own: four handles reading at once may cost
+ * four times as much. Once its callbacks have returned, all of it is freed, and the library gives
+ * the heap back to the system when much of it is left free; only the three records that stay (see
+ * Ownership) remain.
  *
  * Threads
  *   Every function may be called from any thread, and from inside any callback. Callbacks run on

@@ -146,21 +146,39 @@ TEST(RecordBudget, ListsOfTheTersestElementsOfEveryKindArriveWhole) {
   }
 }
 
+struct KindWithRegions {
+  const char* list;
+  std::size_t (*parse)(const MessageBody& body);
+};
+
+void PrintTo(const KindWithRegions& kind, std::ostream* out) { *out << kind.list; }
+
 // Elements of the tersest length that the budget allows for, each with its id: a list of them
-// arrives whole up to the ceiling, store and all.
-TEST(RecordBudget, TheTersestElementsFitTheirKindsBudget) {
-  const auto count = [](const char* list, std::size_t elements, auto parse) {
-    const std::string text =
-        xml(std::string("<") + list + ">" + repeat("<a id='0'/>", static_cast<int>(elements)) +
-            "</" + list + ">");
-    const auto read = parse(MessageBody(text));
-    return read ? read->records.size() : 0;
-  };
-  for (const std::size_t elements : {5'000u, 20'000u}) {
-    EXPECT_EQ(count("FireList", elements, ZTFireManage::parseFireList), elements);
-    EXPECT_EQ(count("MicList", elements, ZTMicManage::parseMicList), elements);
-  }
+// arrives whole up to the ceiling, store and all. Each row has a process of its own, since the
+// records of the longest take 243 MB.
+class TersestElements : public testing::TestWithParam<std::tuple<KindWithRegions, std::size_t>> {};
+
+TEST_P(TersestElements, FitTheirKindsBudget) {
+  const auto& [kind, elements] = GetParam();
+  const std::string text =
+      xml(std::string("<") + kind.list + ">" + repeat("<a id='0'/>", static_cast<int>(elements)) +
+          "</" + kind.list + ">");
+  EXPECT_EQ(kind.parse(MessageBody(text)), elements);
 }
+
+std::size_t alarmsOf(const MessageBody& body) { return countOf(ZTFireManage::parseFireList(body)); }
+std::size_t microphonesOf(const MessageBody& body) {
+  return countOf(ZTMicManage::parseMicList(body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindWithRegions, TersestElements,
+    testing::Combine(testing::Values(KindWithRegions{"FireList", alarmsOf},
+                                     KindWithRegions{"MicList", microphonesOf}),
+                     testing::Values(std::size_t{5'000}, std::size_t{20'000})),
+    [](const auto& row) {
+      return std::get<0>(row.param).list + std::to_string(std::get<1>(row.param));
+    });
 
 // A walk ends with the child that overspends the budget, as a record whose array has no room does.
 TEST(RecordBudget, TheWalkEndsOnceTheBudgetIsOverspent) {

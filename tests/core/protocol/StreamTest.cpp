@@ -3,6 +3,7 @@
 #include "core/protocol/FrameReader.h"
 #include "core/protocol/MessageSplitter.h"
 
+#include <functional>
 #include <numeric>
 
 namespace korvu {
@@ -87,30 +88,38 @@ TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
     return message;
   };
   const std::string next = "B\r\nCSeq: 2\r\n\r\n";
+  // Each message is made only when its row is tried, since the longest take 64 MiB each.
   const struct {
     const char* what;
-    std::string message;
+    std::function<std::string()> message;
     bool kept;
   } cases[] = {
-      {"the tersest", "A\r\n\r\n", true},
+      {"the tersest", [] { return "A\r\n\r\n"s; }, true},
       {"the longest that the server sends",
-       withBody("MZR/1.0 200 OK\r\nCSeq: -2147483648\r\nType: BroadcastRegions\r\n"
-                "Data: PowerSchemeListData\r\nId: -2147483648\r\n",
-                3),
+       [&] {
+         return withBody(
+             "MZR/1.0 200 OK\r\nCSeq: -2147483648\r\nType: BroadcastRegions\r\n"
+             "Data: PowerSchemeListData\r\nId: -2147483648\r\n",
+             3);
+       },
        true},
-      {"a header block at its bound", headerOf(kHeaderBound, "CSeq: 1"), true},
-      {"a header block beyond it", headerOf(kHeaderBound + 1, "CSeq: 1"), false},
+      {"a header block at its bound", [&] { return headerOf(kHeaderBound, "CSeq: 1"); }, true},
+      {"a header block beyond it", [&] { return headerOf(kHeaderBound + 1, "CSeq: 1"); }, false},
       {"a header block beyond it, with a body",
-       headerOf(kHeaderBound + 1, "ContextLength: 1000") + std::string(1000, 'b'), false},
-      {"a declaration on a header line", withBody("SET\r\n" + declaration + "\r\n", 10), true},
-      {"XML from a header line at its bound", xmlOf(kXmlBound), true},
-      {"XML from a header line beyond it", xmlOf(kXmlBound + 1), false},
+       [&] { return headerOf(kHeaderBound + 1, "ContextLength: 1000") + std::string(1000, 'b'); },
+       false},
+      {"a declaration on a header line",
+       [&] { return withBody("SET\r\n" + declaration + "\r\n", 10); }, true},
+      {"XML from a header line at its bound", [&] { return xmlOf(kXmlBound); }, true},
+      {"XML from a header line beyond it", [&] { return xmlOf(kXmlBound + 1); }, false},
   };
   for (const auto& [what, message, kept] : cases) {
     SCOPED_TRACE(what);
-    const std::vector<std::string> expected = {kept ? message : "(dropped)", next};
-    expectSameUnitsInPieces<MessageSplitter>(message + next, expected,
-                                             {1 << 30, 4093, kHeaderBound + 1});
+    // The message is shown as a failure would show it, rather than copied.
+    std::string stream = message();
+    const std::vector<std::string> expected = {kept ? shown(stream) : "(dropped)", next};
+    stream += next;
+    expectSameUnitsInPieces<MessageSplitter>(stream, expected, {1 << 30, 4093, kHeaderBound + 1});
   }
 }
 

@@ -84,30 +84,38 @@ TEST_F(Limits, AListOverTheBudgetIsRefusedBeforeItsRecordsAreMade) {
   }
 }
 
-// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 243 MiB.
-TEST_F(Limits, TerseListsArriveWhole) {
-  const struct {
-    DataType type;
-    std::string list;
-    int callback;
-    std::size_t count;
-  } cases[] = {
-      {kFire, terse("FireList", "Fire", 2'000), kOnFireList, 2'000},
-      {kMic, terse("MicList", "Mic", 5'000), kOnMicList, 5'000},
-      {kFire, terse("FireList", "Fire", 20'000), kOnFireList, 20'000},
-  };
-  for (const auto& [type, list, callback, count] : cases) {
-    SCOPED_TRACE(list.substr(0, 20) + std::to_string(count));
-    const Events events = eventsOf(this->list(type), list);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].type, callback);
-    const std::string& described = events[0].arguments;
-    std::size_t records = 0;
-    for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at)
-      ++records;
-    EXPECT_EQ(records, count);
-  }
+struct TerseList {
+  DataType type;
+  const char* list;
+  const char* element;
+  int callback;
+  int count;
+};
+
+void PrintTo(const TerseList& row, std::ostream* out) { *out << row.list << " of " << row.count; }
+
+// Each microphone and alarm holds 16 regions whatever its text: 20,000 alarms take 243 MiB. Each
+// row has a process of its own, so that what the others held adds nothing to it.
+class TerseLists : public Limits, public testing::WithParamInterface<TerseList> {};
+
+TEST_P(TerseLists, ArriveWhole) {
+  const auto& [type, list, element, callback, count] = GetParam();
+  const Events events = eventsOf(this->list(type), terse(list, element, count));
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, callback);
+  const std::string& described = events[0].arguments;
+  int records = 0;
+  for (std::size_t at = 0; (at = described.find("{id=", at)) != std::string::npos; ++at) ++records;
+  EXPECT_EQ(records, count);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKindWithRegions, TerseLists,
+                         testing::Values(TerseList{kFire, "FireList", "Fire", kOnFireList, 2'000},
+                                         TerseList{kMic, "MicList", "Mic", kOnMicList, 5'000},
+                                         TerseList{kFire, "FireList", "Fire", kOnFireList, 20'000}),
+                         [](const testing::TestParamInfo<TerseList>& row) {
+                           return row.param.list + std::to_string(row.param.count);
+                         });
 
 // The records of the capture points would take nearly all of the budget. The handle is stopped from
 // the callback of the terminal before them, and must not make them on its way out.
