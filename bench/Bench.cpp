@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -344,24 +345,33 @@ void sendPush(const Rig& rig, const std::string& body, const std::string& bodyFr
   rig.server.peer()->sendBytes(bodyFrame);
 }
 
-Refusal refusal(bool pushed, const std::string& body) {
+/// From the first byte of `body`, as the answer to a list request of `type` or pushed for a 0
+/// type, until a request sent behind it is answered.
+Refusal refusal(int type, const std::string& body) {
   const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
   const std::string bodyFrame = serverFrame(body);
   Rig rig;
   peakMegabytesSinceLast();
   const double before = peakMegabytesSinceLast();
   const auto start = Clock::now();
-  if (pushed) {
+  if (type == 0) {
     sendPush(rig, body, bodyFrame);
   } else {
     rig.server.next([&](Peer& peer, const Request& request) {
       peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
       peer.sendBytes(bodyFrame);
     });
-    rig.host.request(getDataList, kTerminal);
+    rig.host.request(getDataList, type);
   }
   rig.host.request(delData, kTerminal, 1);
   return {millisecondsBetween(start, Clock::now()), peakMegabytesSinceLast() - before};
+}
+
+/// Children nested 248 deep, each numbered.
+std::string deepChild(int id) {
+  constexpr int kDepth = 248;
+  return "<b i='" + std::to_string(id) + "'>" + repeat("<c>", kDepth - 2) +
+         repeat("</c>", kDepth - 2) + "</b>";
 }
 
 void refusals() {
@@ -388,25 +398,32 @@ void refusals() {
        "<Region id='1'>", "</Region>"},
   };
   for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
-    const Refusal measured = refusal(pushed, heavyBody(opening, closing));
+    const Refusal measured = refusal(pushed ? 0 : kTerminal, heavyBody(opening, closing));
     limitRow(time, measured.milliseconds, "ms", milliseconds);
     limitRow(growth, measured.megabytes, "MB", 300);
   }
 
   // Whatever the shape of its children, a list costs at most a few times what nothing reading it
-  // costs.
+  // costs, answered or pushed.
   const struct {
     const char* work;
+    const char* root;
+    int type;  // The list request that it answers; 0 for a push.
     std::string (*child)(int);
     int most;
   } lists[] = {
-      {"62 MB pushed broadcasts of 64 attributes each, first byte to the next answer", wideChild,
-       1 << 30},
-      {"4,000,000 distinct pushed broadcasts", distinctChild, 4'000'000},
+      {"62 MB pushed broadcasts of 64 attributes each, first byte to the next answer",
+       "BroadcastList", 0, wideChild, 1 << 30},
+      {"4,000,000 distinct pushed broadcasts", "BroadcastList", 0, distinctChild, 4'000'000},
+      {"62 MB answered tasks of 64 attributes each", "TaskList", kPlayTask, wideChild, 1 << 30},
+      {"62 MB pushed terminals 248 deep", "TerminalList", 0, deepChild, 1 << 30},
+      {"62 MB pushed microphones 248 deep", "MicList", 0, deepChild, 1 << 30},
+      {"62 MB answered region list of distinct children", "BroadcastRegions", kRegion,
+       distinctChild, 1 << 30},
   };
-  for (const auto& [work, child, most] : lists) {
-    const double read = refusal(true, childrenUnder("BroadcastList", child, most)).milliseconds;
-    const double unread = refusal(true, childrenUnder("Unread", child, most)).milliseconds;
+  for (const auto& [work, root, type, child, most] : lists) {
+    const double read = refusal(type, childrenUnder(root, child, most)).milliseconds;
+    const double unread = refusal(type, childrenUnder("Unread", child, most)).milliseconds;
     ratioRow(work, read, "under a root that nothing reads", unread, "ms", 3);
   }
 
@@ -435,7 +452,7 @@ void refusals() {
   };
   for (const auto& [work, frameBody] : frames) {
     const std::string frame = serverFrame(frameBody);
-    const double reading = refusal(true, frameBody).milliseconds;
+    const double reading = refusal(0, frameBody).milliseconds;
     Samples ends;
     for (int round = 0; round < 10; ++round) {
       Rig rig;
@@ -502,6 +519,97 @@ std::vector<std::string> framesOf(std::string_view text) {
 
 std::string okHeader(std::size_t bodySize) {
   return "MZR/1.0 200 OK\r\nCSeq: #\r\nContextLength: " + std::to_string(bodySize) + "\r\n\r\n";
+}
+
+/// A frame that the run thread takes long over, and how to make the server send it to a host.
+struct LongFrame {
+  const char* work;
+  std::string frame;
+  std::string header;  // With '#' for the request's CSeq, when it answers a list request.
+  int type = 0;        // The list that it answers; 0 for a push.
+};
+
+/// Starts sending `shape` to the rig's host.
+void sendLongFrame(Rig& rig, const LongFrame& shape) {
+  if (shape.type == 0) {
+    rig.server.peer()->send(shape.header);
+    rig.server.peer()->sendBytes(shape.frame);
+    return;
+  }
+  rig.server.next([&](Peer& peer, const Request& request) {
+    const std::size_t mark = shape.header.find('#');
+    peer.send(shape.header.substr(0, mark) + std::to_string(request.cseq) +
+              shape.header.substr(mark + 1));
+    peer.sendBytes(shape.frame);
+  });
+  rig.host.request(getDataList, shape.type);
+}
+
+/// A task of 508,000 files, each with a name of 122 bytes: the worst that one frame can cost.
+std::string taskOfLongFiles(const char* opening, const char* closing) {
+  std::string body = std::string(kDeclaration) + opening + "<files>";
+  const std::string file = "<f n='" + std::string(122, 'x') + "'/>";
+  for (int i = 0; i < 508'000; ++i) body += file;
+  return body + "</files>" + closing;
+}
+
+// A stop, and then the end of networking, asked for every 50 ms from the first byte of a frame
+// until past the end of its reading: the worst of them. Between stops, the reading of each frame
+// from its first byte to the next answer.
+void stopsAcrossFrames() {
+  const auto answered = [](const std::string& body, int type) {
+    return LongFrame{"", serverFrame(body), okHeader(body.size()), type};
+  };
+  const auto pushed = [](const std::string& body, const char* data) {
+    return LongFrame{"", serverFrame(body),
+                     std::string("SET MZR/1.0\r\nData: ") + data +
+                         "\r\nContextLength: " + std::to_string(body.size()) + "\r\n\r\n",
+                     0};
+  };
+  const std::string badText(60'000'000, '\xff');
+  std::string ids = "1";
+  while (ids.size() < 60'000'000) ids += ",1";
+  const std::pair<const char*, std::function<LongFrame()>> shapes[] = {
+      {"stop and end of networking, worst of every 50 ms across the read: 64 MiB task of 508,000 "
+       "files",
+       [&] {
+         return answered(taskOfLongFiles("<TaskList><Task id='1'>", "</Task></TaskList>"),
+                         kPlayTask);
+       }},
+      {"the same: that task pushed",
+       [&] { return pushed(taskOfLongFiles("<Task id='1'>", "</Task>"), "Task"); }},
+      {"the same: a task whose context is 60 MB of bad UTF-8",
+       [&] {
+         return answered(xml("<TaskList><Task id='1' context='" + badText + "'/></TaskList>"),
+                         kPlayTask);
+       }},
+      {"the same: a microphone of 30,000,000 terminal ids",
+       [&] { return answered(xml("<MicList><Mic id='1' term='" + ids + "'/></MicList>"), kMic); }},
+  };
+  for (const auto& [work, make] : shapes) {
+    const LongFrame shape = make();
+    double reading = 0;
+    {
+      Rig rig;
+      const auto start = Clock::now();
+      sendLongFrame(rig, shape);
+      rig.host.request(delData, kTerminal, 1);
+      reading = millisecondsBetween(start, Clock::now());
+    }
+    double worst = 0;
+    for (double at = 50; at < reading + 100; at += 50) {
+      Rig rig;
+      const auto start = Clock::now();
+      sendLongFrame(rig, shape);
+      std::this_thread::sleep_until(start + std::chrono::duration<double, std::milli>(at));
+      worst = std::max(worst, millisecondsOf([&] {
+                         stopRunSystem(rig.host);
+                         uninitWSAStartup();
+                       }));
+      require(initWSAStartup() == 0, "networking");
+    }
+    limitRow(work, worst, "ms", 150);
+  }
 }
 
 // The worst that one frame, or one message, can cost: a task whose files take nearly all of their
@@ -716,6 +824,7 @@ void run() {
   pushes();
   refusals();
   frameCosts();
+  stopsAcrossFrames();
   pacing(mp3);
   streamCosts(mp3);
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);

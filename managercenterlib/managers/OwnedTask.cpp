@@ -1,5 +1,7 @@
 #include "managers/OwnedTask.h"
 
+#include <algorithm>
+
 #include "core/support/Text.h"
 
 namespace korvu {
@@ -19,15 +21,24 @@ std::string_view contextOf(const MZRTask& task) {
 
 namespace {
 
-// Without room the task has no context, rather than the one it was copied from.
+bool isSet(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+// Without room the task has no context, rather than the one it was copied from; nor has it one
+// once `stop` is set, which a long context is made a stretch at a time to see. `fill` gives false
+// when it has seen the stop.
 template <class Fill>
-void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& arrays) {
+void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& arrays,
+                     const std::atomic<bool>* stop = nullptr) {
+  constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 20;
   task.context = nullptr;
   task.contextLength = 0;
   std::pmr::vector<char> terminated = arrays.room<char>(length + 1);
   if (arrays.isOverspent()) return;
-  terminated.resize(length + 1);
-  fill(terminated.data());
+  while (terminated.size() < length + 1) {
+    if (isSet(stop)) return;
+    terminated.resize(std::min(length + 1, terminated.size() + kBytesBetweenStopChecks));
+  }
+  if (!fill(terminated.data())) return;
   task.context = arrays.keep(std::move(terminated));
   task.contextLength = static_cast<std::uint32_t>(length);
 }
@@ -36,12 +47,24 @@ void attachContextOf(std::size_t length, Fill fill, MZRTask& task, ArrayStore& a
 
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays) {
   attachContextOf(
-      text.size(), [&](char* out) { text.copy(out, text.size()); }, task, arrays);
+      text.size(),
+      [&](char* out) {
+        text.copy(out, text.size());
+        return true;
+      },
+      task, arrays);
 }
 
-void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays) {
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays,
+                           const std::atomic<bool>* stop) {
+  const std::size_t length = validUtf8Length(received, stop);
   attachContextOf(
-      validUtf8Length(received), [&](char* out) { copyValidUtf8(received, out); }, task, arrays);
+      length,
+      [&](char* out) {
+        copyValidUtf8(received, out, stop);
+        return !isSet(stop);
+      },
+      task, arrays, stop);
 }
 
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 #include "core/support/Owned.h"
@@ -15,8 +16,10 @@ std::string_view contextOf(const MZRTask& task);
 
 /// Gives `task` a terminated copy of `text` as its context.
 void attachContext(MZRTask& task, std::string_view text, ArrayStore& arrays);
-/// The same for a text from the server, made valid UTF-8 as it is copied.
-void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays);
+/// The same for a text from the server, made valid UTF-8 as it is copied. Once `stop` is set, the
+/// copy ends and the task has none.
+void attachReceivedContext(MZRTask& task, std::string_view received, ArrayStore& arrays,
+                           const std::atomic<bool>* stop = nullptr);
 
 /// A task whose arrays are copies, kept in `arrays`.
 MZRTask copyTask(const MZRTask& task, ArrayStore& arrays);

@@ -114,7 +114,7 @@ bool readChildren(const MessageBody& body, const char* list, BudgetedResource& m
 }
 
 /// Nothing, as for a body without the element, when the record and its arrays would take more than
-/// the body's record budget.
+/// the body's record budget, or on a stop, which may have cut the record short.
 template <class Record, class... Store>
 ParsedRecord<Record> readRecord(const MessageBody& body, const XmlReader& element,
                                 RecordReader<Record, Store...> read) {
@@ -123,7 +123,8 @@ ParsedRecord<Record> readRecord(const MessageBody& body, const XmlReader& elemen
   const std::size_t budget = recordBudgetOf<Record>(body);
   owned.arrays.limitTo(budget > sizeof(Record) ? budget - sizeof(Record) : 0);
   if (!readCharged(owned.arrays.memory(), budget,
-                   [&] { owned.record = readWith(read, element, owned.arrays); }))
+                   [&] { owned.record = readWith(read, element, owned.arrays); }) ||
+      element.isStopped())
     return std::nullopt;
   return owned;
 }

@@ -106,7 +106,7 @@ MZRTask readTaskAttributes(const XmlReader& element, ArrayStore& arrays) {
   element.read("isins", task.isins);
   element.read("ps", task.ps);
   if (const char* context = element.attribute("context"))
-    attachReceivedContext(task, context, arrays);
+    attachReceivedContext(task, context, arrays, element.stop());
   return task;
 }
 

@@ -15,13 +15,17 @@ constexpr char kPushedType[] = "MIC";
 constexpr char kRegion[] = "Region";
 // The server spells it this way.
 constexpr char kBroadcastElement[] = "Braodcast";
+constexpr std::size_t kIdsBetweenStopChecks = std::size_t{1} << 16;
 
 // Room for the ids is charged before they are made: at most one for each comma, and one more.
-std::pmr::vector<std::int32_t> splitTerminalIds(std::string_view text, ArrayStore& arrays) {
+// On a stop, the ids end where they stand.
+std::pmr::vector<std::int32_t> splitTerminalIds(const XmlReader& element, std::string_view text,
+                                                ArrayStore& arrays) {
   std::pmr::vector<std::int32_t> ids =
       arrays.room<std::int32_t>(static_cast<std::size_t>(std::ranges::count(text, ',')) + 1);
   if (arrays.isOverspent()) return ids;
   for (std::size_t start = 0; start < text.size();) {
+    if (ids.size() % kIdsBetweenStopChecks == 0 && element.isStopped()) break;
     const std::size_t end = std::min(text.find(',', start), text.size());
     if (end > start)
       ids.push_back(static_cast<std::uint16_t>(parseInt(text.substr(start, end - start))));
@@ -116,7 +120,7 @@ ZTMic ZTMicManage::parseMicElement(const XmlReader& element, ArrayStore& arrays)
   element.readFlag("isVol", mic.isVol);
   element.read("strategy_id", mic.strategy_id);
   if (const char* term = element.attribute("term"))
-    arrays.attach(splitTerminalIds(term, arrays), mic.termIds, mic.termCount);
+    arrays.attach(splitTerminalIds(element, term, arrays), mic.termIds, mic.termCount);
   const XmlReader firstRegion = element.child(kRegion);
   mic.hasRegions = firstRegion ? 1 : 0;
   readDeviceRegions(mic, firstRegion.andFollowing(), korvuNewMicMapRegion(), readRegion, arrays);

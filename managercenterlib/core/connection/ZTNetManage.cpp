@@ -295,14 +295,17 @@ void ZTNetManage::receive(platform::Deadline deadline) {
   frames_.append({readBuffer_.data(), read.bytes});
 
   while (const auto payload = frames_.next()) {
-    // A long frame is deciphered a piece at a time, so that a stop need not wait for all of it.
+    // A long frame is deciphered and handed on a piece at a time, so that a stop need not wait for
+    // all of it. Its text ends at its first NUL.
     for (std::size_t done = 0; done < payload->size(); done += kDecipherBytes) {
       if (stopped_) return;
       const std::size_t piece = std::min(kDecipherBytes, payload->size() - done);
       decipher(payload->data() + done, payload->data() + done, static_cast<int>(piece));
+      const std::string_view text(payload->data() + done, piece);
+      const std::size_t end = text.find('\0');
+      splitter_.append(text.substr(0, end));
+      if (end != std::string_view::npos) break;
     }
-    const std::string_view text(payload->data(), payload->size());
-    splitter_.append(text.substr(0, text.find('\0')));
   }
 }
 

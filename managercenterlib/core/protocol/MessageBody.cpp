@@ -22,7 +22,7 @@ constexpr int kChildDepth = 2;
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
  public:
-  explicit TreeBuilder(TiXmlNode& root) : open_{&root} {}
+  TreeBuilder(TiXmlNode& root, const std::atomic<bool>* stop) : open_{&root}, stop_(stop) {}
 
   void open(std::string_view name, int, std::size_t) override {
     auto element = std::make_unique<TiXmlElement>(std::string(name));
@@ -31,7 +31,8 @@ class TreeBuilder final : public XmlSink {
 
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
     static_cast<TiXmlElement*>(open_.back())
-        ->SetAttribute(std::string(name), quoted ? decodeAttribute(value) : std::string(value));
+        ->SetAttribute(std::string(name),
+                       quoted ? decodeAttribute(value, stop_) : std::string(value));
   }
 
   bool close(int, std::size_t) override {
@@ -41,6 +42,61 @@ class TreeBuilder final : public XmlSink {
 
  private:
   std::vector<TiXmlNode*> open_;
+  const std::atomic<bool>* const stop_;
+};
+
+// Gives the tree of an element the values of another element of the same shape: the same elements,
+// with the same attribute names in the same order, which is what the tree of that element would be.
+// Children of a list are mostly of one shape, and values are most of what differs between them, so
+// that a list is read with no node made or freed after its first child. Ends the scan at the first
+// difference of shape.
+class TreeReuser final : public XmlSink {
+ public:
+  TreeReuser(TiXmlNode& root, const std::atomic<bool>* stop) : root_(root), stop_(stop) {}
+
+  void open(std::string_view name, int, std::size_t) override {
+    if (differs_) return;
+    TiXmlNode* const parent = open_.empty() ? &root_ : open_.back();
+    TiXmlNode* const same = last_ ? last_->NextSibling() : parent->FirstChild();
+    if (attribute_ || !same || same->ValueStr() != name) {
+      differs_ = true;
+      return;
+    }
+    open_.push_back(same->ToElement());
+    attribute_ = open_.back()->FirstAttribute();
+    last_ = nullptr;
+  }
+
+  void attribute(std::string_view name, std::string_view value, bool quoted) override {
+    if (differs_) return;
+    if (!attribute_ || attribute_->NameTStr() != name) {
+      differs_ = true;
+      return;
+    }
+    attribute_->SetValue(quoted ? decodeAttribute(value, stop_) : std::string(value));
+    attribute_ = attribute_->Next();
+  }
+
+  bool close(int, std::size_t) override {
+    if (differs_ || attribute_ || (last_ ? last_->NextSibling() : open_.back()->FirstChild())) {
+      differs_ = true;
+      return false;
+    }
+    last_ = open_.back();
+    open_.pop_back();
+    return true;
+  }
+
+  /// Whether the tree now stands for the element.
+  bool isSame() const { return !differs_ && last_ && !last_->NextSibling(); }
+
+ private:
+  TiXmlNode& root_;
+  const std::atomic<bool>* const stop_;
+  std::vector<TiXmlElement*> open_;
+  TiXmlAttribute* attribute_ = nullptr;  ///< The next of the innermost open element.
+  TiXmlNode* last_ = nullptr;            ///< The last closed child of the innermost open element.
+  bool differs_ = false;
 };
 
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
@@ -129,11 +185,28 @@ XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
     const XmlScan counted = scanXml(text, limits);
     if (!counted.isSafe()) return counted;
   }
-  TreeBuilder builder(root);
+  TreeBuilder builder(root, stop);
   const XmlScan scan = scanXml(text, limits, &builder);
   if (!scan.isSafe()) root.Clear();
   return scan;
 }
+
+namespace {
+
+// Makes under `root` the tree of a child, as buildXmlTree() does, in place of the tree of the child
+// before, whose nodes serve again when the two are of one shape.
+XmlScan remakeXmlTree(TiXmlNode& root, std::string_view child, std::size_t most,
+                      const std::atomic<bool>* stop) {
+  if (root.FirstChild()) {
+    TreeReuser reuser(root, stop);
+    const XmlScan scan =
+        scanXml(child, {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop}, &reuser);
+    if (scan.isSafe() && reuser.isSame()) return scan;
+  }
+  return buildXmlTree(root, child, most, stop);
+}
+
+}  // namespace
 
 struct MessageBody::TopLevel {
   std::string_view name;
@@ -205,7 +278,7 @@ XmlReader MessageBody::made(const TopLevel& element) const {
     madeAt_ = element.start;
     reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_));
   }
-  return XmlReader(made_->FirstChildElement());
+  return XmlReader(made_->FirstChildElement(), stop_);
 }
 
 XmlReader MessageBody::find(const char* name) const {
@@ -228,7 +301,7 @@ bool MessageBody::forEachElement(const char* name,
     const XmlScan scan =
         buildXmlTree(tree, text_.substr(start, end - start), limits_.xmlNodes, stop_);
     reportRefusal(scan);
-    return visited = !scan.isSafe() || visit(XmlReader(tree.FirstChildElement()));
+    return visited = !scan.isSafe() || visit(XmlReader(tree.FirstChildElement(), stop_));
   });
   scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
   return visited && !isStopped();
@@ -291,9 +364,9 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
     if (isStopped()) return visited = false;
     if (madeChild.data() == nullptr || child != madeChild) {
       madeChild = child;
-      if (!buildXmlTree(tree, child, limits_.xmlNodes, stop_).isSafe()) return visited = false;
+      if (!remakeXmlTree(tree, child, limits_.xmlNodes, stop_).isSafe()) return visited = false;
     }
-    return visited = visit(XmlReader(tree.FirstChildElement()), total);
+    return visited = visit(XmlReader(tree.FirstChildElement(), stop_), total);
   };
   if (first && outline.remembered) {
     for (const std::string_view child : outline.childTexts) {

@@ -51,6 +51,9 @@ constexpr Entity kEntities[] = {
 
 constexpr std::size_t kFailed = std::string_view::npos;
 
+// A stop is seen within a fraction of a millisecond of reading text.
+constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 18;
+
 // An attribute name of the element that `element` numbers, in a table of open addressing. The
 // number tells one element's names from another's without the table being cleared.
 struct Seen {
@@ -375,7 +378,6 @@ class Scanner {
   static constexpr int kChildDepth = 2;
   // Beyond any limit that a caller would set: the table of names stays small.
   static constexpr int kMostAttributesSeen = 1 << 15;
-  static constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 18;
 
   const std::string_view text_;
   const XmlScanLimits& limits_;
@@ -440,11 +442,15 @@ XmlScan scanXml(std::string_view text, const XmlScanLimits& limits, XmlSink* sin
 }
 
 // The value has been through a scan, so each reference in it ends in a semicolon inside it.
-std::string decodeAttribute(std::string_view quoted) {
+std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop) {
   std::string value;
   value.reserve(quoted.size());
   const auto at = [&](std::size_t index) { return index < quoted.size() ? quoted[index] : '\0'; };
-  for (std::size_t next = 0; next < quoted.size();) {
+  for (std::size_t next = 0, nextCheck = kBytesBetweenStopChecks; next < quoted.size();) {
+    if (next >= nextCheck) {
+      nextCheck = next + kBytesBetweenStopChecks;
+      if (stop && stop->load(std::memory_order_relaxed)) break;
+    }
     const auto first = static_cast<unsigned char>(quoted[next]);
     if (const std::size_t length = characterLength(first); length > 1) {
       value.append(quoted.substr(next, length));

@@ -80,7 +80,8 @@ XmlScan scanXml(std::string_view text, const XmlScanLimits& limits = {}, XmlSink
 inline bool isSafeToParse(std::string_view text) { return scanXml(text).isSafe(); }
 
 /// What TinyXML makes of a quoted attribute value, given what stands between the quotes of one
-/// that a scan has passed.
-std::string decodeAttribute(std::string_view quoted);
+/// that a scan has passed. Once `stop` is set, it ends within a fraction of a millisecond, with as
+/// much as it has made.
+std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace korvu

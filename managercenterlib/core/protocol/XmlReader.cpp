@@ -10,8 +10,12 @@ std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
 
+// By a name of TinyXML's own string, which it compares by length first: a record of many fields,
+// each looked up among many attributes, then costs little more than their scan.
 const char* XmlReader::attribute(const char* name) const {
-  return element_ ? element_->Attribute(name) : nullptr;
+  if (!element_) return nullptr;
+  const std::string* const value = element_->Attribute(std::string(name));
+  return value ? value->c_str() : nullptr;
 }
 
 bool XmlReader::read(const char* name, std::span<char> field) const {
@@ -22,13 +26,13 @@ bool XmlReader::read(const char* name, std::span<char> field) const {
 
 bool XmlReader::read(const char* name, std::string& field) const {
   const char* text = attribute(name);
-  if (text) assignValidUtf8(field, text);
+  if (text) assignValidUtf8(field, text, stop_);
   return text != nullptr;
 }
 
 bool XmlReader::read(const char* name, std::pmr::string& field) const {
   const char* text = attribute(name);
-  if (text) assignValidUtf8(field, text);
+  if (text) assignValidUtf8(field, text, stop_);
   return text != nullptr;
 }
 
@@ -52,7 +56,7 @@ bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
 
 XmlReader XmlReader::child(const char* name) const {
   if (!element_) return XmlReader();
-  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement());
+  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement(), stop_);
 }
 
 XmlElements XmlReader::children(const char* name) const { return {child(name), name}; }
@@ -61,6 +65,7 @@ XmlElements XmlReader::andFollowing() const { return {*this, nullptr}; }
 
 XmlElements::Iterator& XmlElements::Iterator::operator++() {
   element = name ? element->NextSiblingElement(name) : element->NextSiblingElement();
+  if (stop && stop->load(std::memory_order_relaxed)) element = nullptr;
   return *this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <memory_resource>
@@ -20,12 +21,22 @@ class XmlElements;
 ///
 /// Every read leaves its field alone, and returns false, when the attribute or the element itself
 /// is absent.
+///
+/// It carries the stop of the body that it came from, and so do the elements reached from it: once
+/// that is set, a walk of elements ends and a text's mending ends where they stand, so that no
+/// record of any size holds the thread. What is read from then on is void.
 class XmlReader {
  public:
-  explicit XmlReader(const TiXmlElement* element = nullptr) : element_(element) {}
+  explicit XmlReader(const TiXmlElement* element = nullptr, const std::atomic<bool>* stop = nullptr)
+      : element_(element), stop_(stop) {}
 
   explicit operator bool() const { return element_ != nullptr; }
   std::string_view name() const;
+
+  /// Whether the body's reading has been asked to stop.
+  bool isStopped() const { return stop_ && stop_->load(std::memory_order_relaxed); }
+  /// The flag itself, for a long copy of what was read.
+  const std::atomic<bool>* stop() const { return stop_; }
 
   /// Null when absent, and as the server sent it: what a host receives is read by read() instead.
   const char* attribute(const char* name) const;
@@ -62,22 +73,25 @@ class XmlReader {
   friend class XmlElements;
 
   const TiXmlElement* element_;
+  const std::atomic<bool>* stop_;
 };
 
-/// Sibling elements in document order. Comments and text between them are skipped.
+/// Sibling elements in document order. Comments and text between them are skipped. On a stop, they
+/// end.
 class XmlElements {
  public:
   struct Iterator {
-    XmlReader operator*() const { return XmlReader(element); }
+    XmlReader operator*() const { return XmlReader(element, stop); }
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return element == other.element; }
 
     const TiXmlElement* element;
     const char* name;
+    const std::atomic<bool>* stop;
   };
 
   /// From `first` on, those called `name`; all of them for a null name.
-  XmlElements(XmlReader first, const char* name) : first_{first.element_, name} {}
+  XmlElements(XmlReader first, const char* name) : first_{first.element_, name, first.stop_} {}
 
   Iterator begin() const { return first_; }
   Iterator end() const { return {}; }

@@ -26,6 +26,25 @@ std::string_view dropUnfinishedCharacter(std::string_view text) {
 }
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Whether a stop has been asked, looked at once for each stretch of bytes.
+class StopCheck {
+ public:
+  explicit StopCheck(const std::atomic<bool>* stop) : stop_(stop) {}
+
+  bool operator()(std::size_t at) {
+    if (at < next_) return false;
+    next_ = at + kBytesBetween;
+    return stop_ && stop_->load(std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t kBytesBetween = std::size_t{1} << 16;
+
+  const std::atomic<bool>* const stop_;
+  std::size_t next_ = kBytesBetween;
+};
+
 constexpr unsigned char kContinuationLow = 0x80;
 constexpr unsigned char kContinuationHigh = 0xBF;
 
@@ -101,9 +120,10 @@ std::string_view validUtf8(std::string_view text, std::string& mended) {
   return mended;
 }
 
-std::size_t validUtf8Length(std::string_view text) {
+std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop) {
   std::size_t length = 0;
-  for (std::string_view rest = text; !rest.empty();) {
+  StopCheck isStopped(stop);
+  for (std::string_view rest = text; !rest.empty() && !isStopped(text.size() - rest.size());) {
     const Unit unit = nextUnit(rest);
     length += unit.valid ? unit.length : kReplacement.size();
     rest.remove_prefix(unit.length);
@@ -111,8 +131,9 @@ std::size_t validUtf8Length(std::string_view text) {
   return length;
 }
 
-void copyValidUtf8(std::string_view text, char* out) {
-  for (std::string_view rest = text; !rest.empty();) {
+void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  for (std::string_view rest = text; !rest.empty() && !isStopped(text.size() - rest.size());) {
     const Unit unit = nextUnit(rest);
     out = std::ranges::copy(unit.valid ? rest.substr(0, unit.length) : kReplacement, out).out;
     rest.remove_prefix(unit.length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,18 +22,24 @@ void storeText(std::span<char> field, std::string_view text);
 /// it is kept.
 std::string_view validUtf8(std::string_view text, std::string& mended);
 
-/// The length of `validUtf8(text)`, which is made nowhere.
-std::size_t validUtf8Length(std::string_view text);
+/// The length of `validUtf8(text)`, which is made nowhere. Once `stop` is set, it ends within a
+/// fraction of a millisecond, with less.
+std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
-/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes.
-void copyValidUtf8(std::string_view text, char* out);
+/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes. Once `stop`
+/// is set, it ends within a fraction of a millisecond, with less written.
+void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop = nullptr);
 
 /// Makes `field` `validUtf8(text)` with no copy in between, so that mending a text takes only
-/// the field's own memory: a field of a body's store is charged for all that it takes.
+/// the field's own memory: a field of a body's store is charged for all that it takes. On a stop,
+/// the field is what it is when the stop is seen.
 template <class String>
-void assignValidUtf8(String& field, std::string_view text) {
-  field.resize(validUtf8Length(text));
-  copyValidUtf8(text, field.data());
+void assignValidUtf8(String& field, std::string_view text,
+                     const std::atomic<bool>* stop = nullptr) {
+  const std::size_t length = validUtf8Length(text, stop);
+  if (stop && stop->load(std::memory_order_relaxed)) return;
+  field.resize(length);
+  copyValidUtf8(text, field.data(), stop);
 }
 
 /// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes

@@ -294,6 +294,94 @@ TEST(Xml, AStopEndsTheMakingOfATree) {
   EXPECT_FALSE(judged.find("a"));
 }
 
+// Once the tree of one long element is made, a stop ends a walk of its children and the mending
+// of its texts where they stand, however long they are.
+TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
+  constexpr std::size_t kChildren = 100'000;
+  const std::string bad(1'000'000, '\xff');
+  const std::string good = repeat("\xc3\xa9", 500'000);
+  const std::string body = xml("<a><b n='" + bad + "' g='" + good + "'>" +
+                               repeat("<c/>", static_cast<int>(kChildren)) + "</b></a>");
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped);
+    std::atomic<bool> stop = false;
+    const MessageBody read(body, &stop);
+    const XmlReader element = read.find("a").child("b");
+    ASSERT_TRUE(element);
+    stop = stopped;
+    const std::size_t children = element.children("c").size();
+    std::string mended, valid;
+    element.read("n", mended);
+    element.read("g", valid);
+    const std::size_t decoded = decodeAttribute(bad, &stop).size();
+    const std::size_t measured = validUtf8Length(bad, &stop);
+    std::string copied(3 * bad.size(), '\0');
+    copyValidUtf8(bad, copied.data(), &stop);
+    const std::size_t written = std::min(copied.find('\0'), copied.size());
+    if (stopped) {
+      EXPECT_LT(children, kChildren);
+      EXPECT_LT(mended.size(), 3 * bad.size());
+      EXPECT_LT(valid.size(), good.size());
+      EXPECT_LT(decoded, bad.size());
+      EXPECT_LT(measured, 3 * bad.size());
+      EXPECT_LT(written, 3 * bad.size());
+    } else {
+      EXPECT_EQ(children, kChildren);
+      EXPECT_EQ(mended.size(), 3 * bad.size());
+      EXPECT_EQ(valid.size(), good.size());
+      EXPECT_EQ(decoded, bad.size());
+      EXPECT_EQ(measured, 3 * bad.size());
+      EXPECT_EQ(written, 3 * bad.size());
+    }
+  }
+}
+
+// What a reader sees of an element: its name, the attributes a, b and c, and its children.
+std::string describe(const XmlReader& element) {
+  std::string text(element.name());
+  for (const char* name : {"a", "b", "c"}) {
+    const char* value = element.attribute(name);
+    text += std::string(" ") + name + "=" + (value ? value : "-");
+  }
+  text += " [";
+  for (const XmlReader child : element.children()) text += describe(child) + ";";
+  return text + "]";
+}
+
+// Each child of a list reads as it would alone, whatever the shape of the one before it.
+TEST(Xml, EachChildOfAListReadsAsItsOwnTree) {
+  const std::string children[] = {
+      "<x a='1' b='2'/>",
+      "<x a='3' b='4'/>",
+      "<x a='5'/>",
+      "<x a='6' b='7' c='8'/>",
+      "<x b='9' a='10'/>",
+      "<y a='11'/>",
+      "<x a='12'><y b='13'/></x>",
+      "<x a='14'><y b='15'/></x>",
+      "<x a='16'><y b='17'/><y c='18'/></x>",
+      "<x a='19'><y b='20'/></x>",
+      "<x a='21'><z/></x>",
+      "<x a='22'><z><y/></z></x>",
+      "<x a='23'/>",
+      "<x a='&amp;&#65;' b=24/>",
+      "<x a='25' b='26'/>",
+  };
+  std::string list = "<list>";
+  for (const std::string& child : children) list += child;
+  const std::string body = xml(list + "</list>");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(MessageBody(body).forEachChild("list", [&](const XmlReader& child, std::size_t) {
+    seen.push_back(describe(child));
+    return true;
+  }));
+  ASSERT_EQ(seen.size(), std::size(children));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const std::string alone = xml(children[i]);
+    EXPECT_EQ(seen[i], describe(MessageBody(alone).find())) << children[i];
+  }
+}
+
 TEST(Xml, WrittenTextIsEscapedAndReadsBack) {
   const std::string_view text = "<a & \"b\" 'c'\r\n&#x41; 大厅";
   XmlWriter root("R");
