@@ -294,6 +294,7 @@ XmlReader MessageBody::last() const {
 bool MessageBody::forEachElement(const char* name,
                                  const std::function<bool(const XmlReader&)>& visit) const {
   if (!has(name)) return !isStopped();
+  made_.reset();  // One tree at a time.
   TiXmlDocument tree;
   bool visited = true;
   TopLevelFinder finder([&](std::string_view found, std::size_t start, std::size_t end) {
@@ -344,6 +345,7 @@ const MessageBody::Outline& MessageBody::outline() const {
 bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t most) const {
   const TopLevel* element = firstNamed(list);
   if (!element) return false;
+  made_.reset();  // One tree at a time.
   const Outline& outline = this->outline();
   const bool first = element == &outline.elements.front();
   const std::string_view text = element->in(text_);

@@ -60,8 +60,8 @@ class MessageBody {
   bool has(const char* name) const;
 
   /// The first top-level element with that name, or with any name, made alone. The body holds one
-  /// such tree at a time: an element found lasts until find() or last() gives another one, or the
-  /// body ends; asking for the same element again makes nothing.
+  /// tree at a time: an element found lasts until find() or last() gives another one, a visit
+  /// below begins, or the body ends; asking for the same element again makes nothing.
   XmlReader find(const char* name = nullptr) const;
   /// The last top-level element, made alone as find() makes one.
   XmlReader last() const;

@@ -11,6 +11,7 @@
 #include "managers/ZTTaskBaseManage.h"
 #include "managers/ZTTerminalManage.h"
 #include "support/Xml.h"
+#include "support/posix/AllocatedBytes.h"
 #include "support/posix/PeakMemory.h"
 
 namespace korvu::test {
@@ -114,6 +115,30 @@ TEST(OneReader, TellsTheKindWithoutMakingAnElement) {
   const long before = peakSinceLast();
   EXPECT_EQ(body.kind(), MessageKind::Region);
   EXPECT_LT(peakSinceLast() - before, 32 << 10);
+}
+
+// An element found is let go before a list is walked, so that a body never holds two trees.
+TEST(OneReader, HoldsOneTreeAtATime) {
+  const std::string text =
+      xml("<big>" + repeat("<a/>", 100'000) + "</big><List><c/></List><Items><c/></Items>");
+  for (const char* list : {"List", "Items"}) {
+    SCOPED_TRACE(list);
+    const MessageBody body(text);
+    body.kind();  // The outline, which stays.
+    const auto since = [before = allocatedBytes()] {
+      return static_cast<std::ptrdiff_t>(allocatedBytes() - before);
+    };
+    ASSERT_TRUE(body.find("big"));
+    const std::ptrdiff_t tree = since();
+    std::ptrdiff_t during = 0;
+    const auto measure = [&] { return during = since(), true; };
+    if (std::string_view(list) == "List") {
+      body.forEachChild(list, [&](const XmlReader&, std::size_t) { return measure(); });
+    } else {
+      body.forEachElement(list, [&](const XmlReader&) { return measure(); });
+    }
+    EXPECT_LT(during, tree / 2);
+  }
 }
 
 int pushedRegion = 0;
