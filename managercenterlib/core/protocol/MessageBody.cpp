@@ -18,6 +18,13 @@ constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 17;
 
 constexpr int kChildDepth = 2;
 
+// TinyXML copies a value that it is given. Moved into its place instead, a long value is held once,
+// and never twice at a time.
+void moveValue(TiXmlAttribute& attribute, std::string value) {
+  // The attribute is the tree's own and not const; only TinyXML's accessor is.
+  const_cast<std::string&>(attribute.ValueStr()).swap(value);
+}
+
 // Makes the elements of a text, with their attributes, as TinyXML's parser would. No manager reads
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
@@ -30,9 +37,11 @@ class TreeBuilder final : public XmlSink {
   }
 
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
-    static_cast<TiXmlElement*>(open_.back())
-        ->SetAttribute(std::string(name),
-                       quoted ? decodeAttribute(value, stop_) : std::string(value));
+    auto* const element = static_cast<TiXmlElement*>(open_.back());
+    element->SetAttribute(std::string(name), std::string());
+    // The scan refuses a repeated name, so the attribute is a new one, and the last.
+    moveValue(*element->LastAttribute(),
+              quoted ? decodeAttribute(value, stop_) : std::string(value));
   }
 
   bool close(int, std::size_t) override {
@@ -73,7 +82,7 @@ class TreeReuser final : public XmlSink {
       differs_ = true;
       return;
     }
-    attribute_->SetValue(quoted ? decodeAttribute(value, stop_) : std::string(value));
+    moveValue(*attribute_, quoted ? decodeAttribute(value, stop_) : std::string(value));
     attribute_ = attribute_->Next();
   }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/protocol/MessageBody.h"
 #include "korvu/korvu.h"
 #include "managers/RecordReading.h"
 #include "platform/Thread.h"
@@ -23,6 +24,10 @@ std::atomic<long> firstFailure = -1;
 std::atomic<long> lastFailure = -1;
 std::atomic<korvu::platform::ThreadId> exemptThread = 0;
 
+// How many blocks of this size or more have been asked for.
+constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+std::atomic<long> largeBlocks = 0;
+
 bool mustFail() {
   if (firstFailure < 0 || exemptThread == korvu::platform::currentThreadId() ||
       StandInServer::ownsCurrentThread()) {
@@ -35,6 +40,7 @@ bool mustFail() {
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (size >= kLargeBlock) ++largeBlocks;
   return mustFail() ? nullptr : std::malloc(size);
 }
 void* operator new(std::size_t size) {
@@ -151,6 +157,28 @@ TEST(Exhaustion, AShortageOnceTheBudgetIsOverspentIsReportedAsItself) {
   firstFailure = -1;
   exemptThread = platform::currentThreadId();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A long value is made once: decoded, and then held in the tree as it was made, whether the tree is
+// made afresh or its nodes serve the next child of a list of one shape.
+TEST(Exhaustion, ALongValueIsMadeOnceInItsTree) {
+  // The second is longer, so that a copy into the first one's room would need room of its own.
+  const std::string values[] = {std::string(kLargeBlock, 'x'), std::string(2 * kLargeBlock, 'y')};
+  for (const std::string quote : {"'", ""}) {
+    SCOPED_TRACE(quote);
+    std::string list = "<List>";
+    for (const std::string& value : values) list += "<a v=" + quote + value + quote + "/>";
+    const std::string text = xml(list + "</List>");
+    const MessageBody body(text);
+    body.kind();
+    const long before = largeBlocks;
+    std::size_t children = 0;
+    body.forEachChild("List", [&](const XmlReader& child, std::size_t) {
+      return child.attribute("v") && child.attribute("v") == values[children++];
+    });
+    EXPECT_EQ(children, 2u);
+    EXPECT_EQ(largeBlocks - before, 2);
+  }
 }
 
 }  // namespace
