@@ -49,9 +49,8 @@ std::string buildAppSession(std::string_view option, int cseq) {
 }
 
 std::shared_ptr<ZTUdpSocket> channelFor(const XmlReader& order) {
-  std::string mode;
-  order.read("SocketMode", mode);
-  return mode == "TCP" ? std::make_shared<ZTTcpSocket>() : std::make_shared<ZTUdpSocket>();
+  return order.word("SocketMode") == "TCP" ? std::make_shared<ZTTcpSocket>()
+                                           : std::make_shared<ZTUdpSocket>();
 }
 
 template <class Session>
@@ -336,9 +335,8 @@ int ZTClientTaskMgr::onAudioPacket(const unsigned char* adpcm, int len) {
 // ---- Calls for help, and the application session's requests ----
 
 void ZTClientTaskMgr::onSeekPush(const XmlReader& event) {
-  std::string data;
+  const std::string_view data = event.word("Data");
   int id = 0;
-  event.read("Data", data);
   event.read("Id", id);
   for (const auto& push : kSeekPushes) {
     if (push.word != data) continue;

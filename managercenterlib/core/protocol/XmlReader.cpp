@@ -18,6 +18,11 @@ const char* XmlReader::attribute(const char* name) const {
   return value ? value->c_str() : nullptr;
 }
 
+std::string_view XmlReader::word(const char* name) const {
+  const char* text = attribute(name);
+  return text ? std::string_view(text) : std::string_view();
+}
+
 bool XmlReader::read(const char* name, std::span<char> field) const {
   const char* text = attribute(name);
   if (text) storeValidText(field, text);

@@ -40,6 +40,10 @@ class XmlReader {
 
   /// Null when absent, and as the server sent it: what a host receives is read by read() instead.
   const char* attribute(const char* name) const;
+  /// The attribute as the server sent it, or empty when it is absent: for comparing with a word of
+  /// plain ASCII, which it equals exactly when the text that a host would receive does, without
+  /// making that text.
+  std::string_view word(const char* name) const;
 
   /// A signed 32-bit decimal. A narrower field keeps its low bits; a wider one keeps its sign.
   template <std::integral T>

@@ -9,6 +9,8 @@
 #include "core/protocol/MessageBody.h"
 #include "korvu/korvu.h"
 #include "managers/RecordReading.h"
+#include "media/MediaOwner.h"
+#include "media/ZTClientTaskMgr.h"
 #include "platform/Thread.h"
 #include "support/StandInServer.h"
 #include "support/Xml.h"
@@ -178,6 +180,33 @@ TEST(Exhaustion, ALongValueIsMadeOnceInItsTree) {
     });
     EXPECT_EQ(children, 2u);
     EXPECT_EQ(largeBlocks - before, 2);
+  }
+}
+
+class NoServer final : public MediaOwner {
+ public:
+  std::string getServerHost() const override { return "127.0.0.1"; }
+  std::string getServerDottedAddress() const override { return "127.0.0.1"; }
+  int requestAppSessionReadNext() override { return 0; }
+  int requestAppSessionNext() override { return 0; }
+};
+
+int seekEvents = 0;
+
+// A word of an order is compared as the server sent it, so that no long text is made to compare.
+TEST(Exhaustion, AnOrdersWordIsComparedWithoutACopy) {
+  NoServer owner;
+  ZTClientTaskMgr media(owner);
+  media.setSeekCallback(+[](int, int) { ++seekEvents; });
+  for (const std::string& data : {std::string("Helped"), std::string(kLargeBlock, '\xff')}) {
+    const std::string text = xml("<Seek Data='" + data + "' Id='7'/>");
+    const MessageBody body(text);
+    body.kind();
+    seekEvents = 0;
+    const long before = largeBlocks;
+    media.onServerSetData("Seek", body);
+    EXPECT_EQ(seekEvents, data == "Helped" ? 1 : 0);
+    EXPECT_EQ(largeBlocks - before, data.size() >= kLargeBlock ? 1 : 0);  // The tree's own.
   }
 }
 
