@@ -318,21 +318,20 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     std::string copied(3 * bad.size(), '\0');
     copyValidUtf8(bad, copied.data(), &stop);
     const std::size_t written = std::min(copied.find('\0'), copied.size());
-    if (stopped) {
-      EXPECT_LT(children, kChildren);
-      EXPECT_LT(mended.size(), 3 * bad.size());
-      EXPECT_LT(valid.size(), good.size());
-      EXPECT_LT(decoded, bad.size());
-      EXPECT_LT(measured, 3 * bad.size());
-      EXPECT_LT(written, 3 * bad.size());
-    } else {
-      EXPECT_EQ(children, kChildren);
-      EXPECT_EQ(mended.size(), 3 * bad.size());
-      EXPECT_EQ(valid.size(), good.size());
-      EXPECT_EQ(decoded, bad.size());
-      EXPECT_EQ(measured, 3 * bad.size());
-      EXPECT_EQ(written, 3 * bad.size());
-    }
+    // A stop leaves each of them short of the whole.
+    const auto expectWhole = [&](std::size_t got, std::size_t whole) {
+      if (stopped) {
+        EXPECT_LT(got, whole);
+      } else {
+        EXPECT_EQ(got, whole);
+      }
+    };
+    expectWhole(children, kChildren);
+    expectWhole(mended.size(), 3 * bad.size());
+    expectWhole(valid.size(), good.size());
+    expectWhole(decoded, bad.size());
+    expectWhole(measured, 3 * bad.size());
+    expectWhole(written, 3 * bad.size());
   }
 }
 
