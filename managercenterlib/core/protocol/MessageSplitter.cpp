@@ -10,7 +10,8 @@ namespace {
 
 constexpr auto kNotFound = std::string_view::npos;
 
-// Nothing for a length that is negative or too large. Unlike other numbers it must not wrap.
+// Nothing for a length that is negative or beyond an int, which no message can follow. Unlike other
+// numbers it must not wrap.
 std::optional<std::size_t> announcedBodySize(std::string_view header) {
   const std::size_t name = header.find(grammar::kContextLength);
   if (name == kNotFound) return 0;
@@ -20,11 +21,8 @@ std::optional<std::size_t> announcedBodySize(std::string_view header) {
   if (value.starts_with('+')) value.remove_prefix(1);
   int size = 0;
   const auto result = std::from_chars(value.data(), value.data() + value.size(), size);
-  if (result.ec == std::errc::result_out_of_range || size < 0 ||
-      static_cast<std::size_t>(size) > grammar::kMaxReceivedBytes) {
-    return std::nullopt;
-  }
-  return size;
+  if (result.ec == std::errc::result_out_of_range || size < 0) return std::nullopt;
+  return static_cast<std::size_t>(size);
 }
 
 // A body is read from its declaration on, wherever that stands, so one that stands on a header
@@ -62,8 +60,9 @@ void MessageSplitter::skip() {
   skipping_ -= skipped;
 }
 
-// A header block beyond its bound is still followed to its end, as far as a frame may reach, so
-// that the message after it can be read.
+// A header block beyond its bound is still followed to its end, as far as a frame may reach, and a
+// body beyond its bound is counted off as it arrives, unheld, so that the message after either can
+// be read.
 const char* MessageSplitter::measureMessage() {
   const std::string_view waiting = queue_.waiting();
   const std::size_t end = waiting.find(grammar::kHeaderEnd, searched_);
@@ -80,12 +79,14 @@ const char* MessageSplitter::measureMessage() {
   const std::string_view header = waiting.substr(0, headerSize);
   const auto bodySize = announcedBodySize(header);
   if (!bodySize) {
-    error_ = "the server announced a ContextLength that is negative or above 64 MiB";
+    error_ = "the server announced a ContextLength that is negative or beyond 2147483647";
     return nullptr;
   }
   const char* dropped = nullptr;
   if (headerSize > kMaxHeaderBytes) {
     dropped = "the server sent a header block above 64 KiB; its message was dropped";
+  } else if (*bodySize > grammar::kMaxReceivedBytes) {
+    dropped = "the server announced a ContextLength above 64 MiB; its message was dropped";
   } else if (xmlSize(header, *bodySize) > grammar::kMaxReceivedBytes) {
     dropped = "the server sent XML above 64 MiB, begun on a header line; its message was dropped";
   }

@@ -66,7 +66,8 @@ TEST(Stream, MessagesComeOutWhole) {
 }
 
 // The server's header blocks are short, and a body is read from its declaration on. A message
-// beyond either bound is dropped whole, and the one behind it is read.
+// beyond either bound, or one that announces a body beyond it, is dropped whole, and the one behind
+// it is read.
 TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
   constexpr std::size_t kHeaderBound = 64 * 1024;
   constexpr std::size_t kXmlBound = 64 * 1024 * 1024;
@@ -112,6 +113,8 @@ TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
        [&] { return withBody("SET\r\n" + declaration + "\r\n", 10); }, true},
       {"XML from a header line at its bound", [&] { return xmlOf(kXmlBound); }, true},
       {"XML from a header line beyond it", [&] { return xmlOf(kXmlBound + 1); }, false},
+      {"a body at its bound", [&] { return withBody("SET\r\n", kXmlBound); }, true},
+      {"a body beyond it", [&] { return withBody("SET\r\n", kXmlBound + 1); }, false},
   };
   for (const auto& [what, message, kept] : cases) {
     SCOPED_TRACE(what);
@@ -123,15 +126,15 @@ TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
   }
 }
 
-TEST(Stream, SizesAbove64MiBAreErrors) {
+TEST(Stream, SizesThatCannotBeFollowedAreErrors) {
   const auto fails = [](auto cutter, std::string_view bytes) {
     cutter.append(bytes);
     return !cutter.next() && cutter.error() != nullptr;
   };
   EXPECT_FALSE(fails(FrameReader(), "??\0\0\0\4"s));
   EXPECT_TRUE(fails(FrameReader(), "??\1\0\0\4"s));
-  EXPECT_FALSE(fails(MessageSplitter(), "ContextLength: 67108864\r\n\r\n"));
-  for (const std::string length : {"67108865", "-1", "4294967297", "18446744073709551617"}) {
+  EXPECT_FALSE(fails(MessageSplitter(), "ContextLength: 2147483647\r\n\r\n"));
+  for (const std::string length : {"-1", "2147483648", "4294967297", "18446744073709551617"}) {
     EXPECT_TRUE(fails(MessageSplitter(), "ContextLength: " + length + "\r\n\r\nx")) << length;
   }
   EXPECT_TRUE(fails(MessageSplitter(), std::string(67108865, 'x')));
