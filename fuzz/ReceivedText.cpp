@@ -53,14 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string input(reinterpret_cast<const char*>(data), size);
   std::erase(input, '\0');
 
-  std::string mended;
-  const std::string_view valid = korvu::validUtf8(input, mended);
+  std::string valid = "stale";
+  korvu::assignValidUtf8(valid, input);
   require(isValid(valid));
   require(asciiOf(valid) == asciiOf(input));
-  if (isValid(input)) require(valid.data() == input.data() && valid.size() == input.size());
-  std::string assigned = "stale";
-  korvu::assignValidUtf8(assigned, input);
-  require(assigned == valid);
+  if (isValid(input)) require(valid == input);
 
   for (const std::size_t room : {1u, 2u, 3u, 4u, 5u, 31u}) {
     std::vector<char> field(room + 1, 'x');

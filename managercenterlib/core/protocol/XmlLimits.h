@@ -76,9 +76,6 @@ class XmlSink {
 /// text to end at its first NUL.
 XmlScan scanXml(std::string_view text, const XmlScanLimits& limits = {}, XmlSink* sink = nullptr);
 
-/// Whether a text may be parsed whole.
-inline bool isSafeToParse(std::string_view text) { return scanXml(text).isSafe(); }
-
 /// What TinyXML makes of a quoted attribute value, given what stands between the quotes of one
 /// that a scan has passed. Once `stop` is set, it ends within a fraction of a millisecond, with as
 /// much as it has made.

@@ -86,12 +86,4 @@ std::vector<std::int32_t> XmlElements::numbers(const char* attribute,
   return values;
 }
 
-std::vector<std::int32_t> XmlElements::presentNumbers(const char* attribute,
-                                                      std::vector<std::int32_t> values) const {
-  for (const XmlReader element : *this) {
-    if (std::int32_t value = 0; element.read(attribute, value)) values.push_back(value);
-  }
-  return values;
-}
-
 }  // namespace korvu

@@ -105,9 +105,6 @@ class XmlElements {
   /// which may have been given room for them.
   std::vector<std::int32_t> numbers(const char* attribute,
                                     std::vector<std::int32_t> values = {}) const;
-  /// The same, leaving out the elements that lack the attribute.
-  std::vector<std::int32_t> presentNumbers(const char* attribute,
-                                           std::vector<std::int32_t> values = {}) const;
 
  private:
   Iterator first_;

@@ -106,20 +106,6 @@ void storeText(std::span<char> field, std::string_view text) {
   std::fill(std::copy(kept.begin(), kept.end(), field.begin()), field.end(), '\0');
 }
 
-std::string_view validUtf8(std::string_view text, std::string& mended) {
-  std::size_t valid = 0;
-  for (Unit unit{}; valid < text.size() && (unit = nextUnit(text.substr(valid))).valid;)
-    valid += unit.length;
-  if (valid == text.size()) return text;
-  mended.assign(text.substr(0, valid));
-  for (std::string_view rest = text.substr(valid); !rest.empty();) {
-    const Unit unit = nextUnit(rest);
-    mended.append(unit.valid ? rest.substr(0, unit.length) : kReplacement);
-    rest.remove_prefix(unit.length);
-  }
-  return mended;
-}
-
 std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop) {
   std::size_t length = 0;
   StopCheck isStopped(stop);

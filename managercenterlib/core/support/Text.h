@@ -15,24 +15,20 @@ std::string_view cutText(std::string_view text, std::size_t maxBytes);
 /// Stores as much of `text` as fits in `field`, and zeroes the rest, terminator included.
 void storeText(std::span<char> field, std::string_view text);
 
-/// `text` as valid UTF-8: `text` itself when it is, else a copy kept in `mended`. One U+FFFD stands
-/// for each maximal subpart of an ill-formed sequence, by Unicode's rule: a byte that begins no
-/// character, or the longest start of one that is cut short or goes wrong (an overlong form, a
-/// surrogate, a code point past U+10FFFF). So one bad byte costs one character, and the text after
-/// it is kept.
-std::string_view validUtf8(std::string_view text, std::string& mended);
-
-/// The length of `validUtf8(text)`, which is made nowhere. Once `stop` is set, it ends within a
-/// fraction of a millisecond, with less.
+/// The length of `text` made valid UTF-8, which is made nowhere. One U+FFFD stands for each maximal
+/// subpart of an ill-formed sequence, by Unicode's rule: a byte that begins no character, or the
+/// longest start of one that is cut short or goes wrong (an overlong form, a surrogate, a code
+/// point past U+10FFFF). So one bad byte costs one character, and the text after it is kept. Once
+/// `stop` is set, it ends within a fraction of a millisecond, with less.
 std::size_t validUtf8Length(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
-/// Writes `validUtf8(text)` at `out`, which has room for validUtf8Length(text) bytes. Once `stop`
-/// is set, it ends within a fraction of a millisecond, with less written.
+/// Writes `text` made valid UTF-8 at `out`, which has room for validUtf8Length(text) bytes. Once
+/// `stop` is set, it ends within a fraction of a millisecond, with less written.
 void copyValidUtf8(std::string_view text, char* out, const std::atomic<bool>* stop = nullptr);
 
-/// Makes `field` `validUtf8(text)` with no copy in between, so that mending a text takes only
-/// the field's own memory: a field of a body's store is charged for all that it takes. On a stop,
-/// the field is what it is when the stop is seen.
+/// Makes `field` `text` made valid UTF-8, with no copy in between, so that mending a text takes
+/// only the field's own memory: a field of a body's store is charged for all that it takes. On a
+/// stop, the field is what it is when the stop is seen.
 template <class String>
 void assignValidUtf8(String& field, std::string_view text,
                      const std::atomic<bool>* stop = nullptr) {
@@ -42,8 +38,8 @@ void assignValidUtf8(String& field, std::string_view text,
   copyValidUtf8(text, field.data(), stop);
 }
 
-/// Stores as much of `validUtf8(text)` as fits in `field` without cutting a character, and zeroes
-/// the rest, terminator included.
+/// Stores as much of `text` made valid UTF-8 as fits in `field` without cutting a character, and
+/// zeroes the rest, terminator included.
 void storeValidText(std::span<char> field, std::string_view text);
 
 /// The text in a host's fixed field, which may lack its terminator.
