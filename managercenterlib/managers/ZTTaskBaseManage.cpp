@@ -224,7 +224,7 @@ int ZTTaskBaseManage::updateCacheFromXml(const MessageBody& body) {
     taskCache_.splice(taskCache_.end(), taskCache_, cached);
     return true;
   });
-  return body.find(family_.itemElementName) ? 0 : -1;
+  return body.has(family_.itemElementName) ? 0 : -1;
 }
 
 int ZTTaskBaseManage::isSameTask(const MZRTask& task) {

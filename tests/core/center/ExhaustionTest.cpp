@@ -9,6 +9,7 @@
 #include "core/protocol/MessageBody.h"
 #include "korvu/korvu.h"
 #include "managers/RecordReading.h"
+#include "managers/ZTTaskBaseManage.h"
 #include "media/MediaOwner.h"
 #include "media/ZTClientTaskMgr.h"
 #include "platform/Thread.h"
@@ -181,6 +182,17 @@ TEST(Exhaustion, ALongValueIsMadeOnceInItsTree) {
     EXPECT_EQ(children, 2u);
     EXPECT_EQ(largeBlocks - before, 2);
   }
+}
+
+// The cache is refreshed from each task, made once; whether the body has one is the scan's to say.
+TEST(Exhaustion, ACacheRefreshMakesEachTaskOnce) {
+  ZTPlayTaskManage tasks;
+  const std::string text = xml("<Task id='1' context='" + std::string(kLargeBlock, 'c') + "'/>");
+  const MessageBody body(text);
+  body.kind();
+  const long before = largeBlocks;
+  EXPECT_EQ(tasks.updateCacheFromXml(body), 0);
+  EXPECT_EQ(largeBlocks - before, 1);  // The tree's own.
 }
 
 class NoServer final : public MediaOwner {
