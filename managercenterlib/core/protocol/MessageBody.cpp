@@ -18,6 +18,12 @@ constexpr std::size_t kMaxRememberedChildren = std::size_t{1} << 17;
 
 constexpr int kChildDepth = 2;
 
+// No tree is larger than the node limit, whatever a caller allows. The scan counts the document,
+// which is the caller's root here.
+XmlScanLimits treeLimits(std::size_t most, const std::atomic<bool>* stop) {
+  return {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop};
+}
+
 // TinyXML copies a value that it is given. Moved into its place instead, a long value is held once,
 // and never twice at a time.
 void moveValue(TiXmlAttribute& attribute, std::string value) {
@@ -183,13 +189,12 @@ class OutlineFinder final : public XmlSink {
 
 }  // namespace
 
-// The scan counts the document, which is the caller's root here. Every other node takes a byte of
-// the text at least, so only a longer text can make too many: that one is counted first, so that
-// nothing is made of it when it does.
+// Every node takes a byte of the text at least, so only a text longer than the limit can make too
+// many: that one is counted first, so that nothing is made of it when it does.
 XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
                      const std::atomic<bool>* stop) {
   root.Clear();
-  const XmlScanLimits limits{.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop};
+  const XmlScanLimits limits = treeLimits(most, stop);
   if (text.size() >= limits.wholeNodes) {
     const XmlScan counted = scanXml(text, limits);
     if (!counted.isSafe()) return counted;
@@ -208,8 +213,7 @@ XmlScan remakeXmlTree(TiXmlNode& root, std::string_view child, std::size_t most,
                       const std::atomic<bool>* stop) {
   if (root.FirstChild()) {
     TreeReuser reuser(root, stop);
-    const XmlScan scan =
-        scanXml(child, {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop}, &reuser);
+    const XmlScan scan = scanXml(child, treeLimits(most, stop), &reuser);
     if (scan.isSafe() && reuser.isSame()) return scan;
   }
   return buildXmlTree(root, child, most, stop);

@@ -1,8 +1,10 @@
 // A program of its own, since it replaces the allocation functions.
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <new>
 
@@ -182,6 +184,31 @@ TEST(Exhaustion, ALongValueIsMadeOnceInItsTree) {
     EXPECT_EQ(children, 2u);
     EXPECT_EQ(largeBlocks - before, 2);
   }
+}
+
+// How many allocations the library's code makes in `work`, none of which fails.
+template <class Work>
+long allocationsIn(Work work) {
+  exemptThread = 0;
+  allocations = 0;
+  firstFailure = lastFailure = LONG_MAX;
+  work();
+  firstFailure = -1;
+  exemptThread = platform::currentThreadId();
+  return allocations;
+}
+
+// A tree that would have more nodes than its limit is refused by its count alone: refusing it
+// takes no more than scanning it, and no node is made.
+TEST(Exhaustion, ATreeBeyondItsLimitIsRefusedBeforeAnyNodeIsMade) {
+  constexpr std::size_t kMost = 1000;
+  const std::string text = xml("<a>" + repeat("<b c='1'/>", kMost) + "</a>");
+  TiXmlDocument made;
+  XmlScan built;
+  const long building = allocationsIn([&] { built = buildXmlTree(made, text, kMost); });
+  const long scanning = allocationsIn([&] { scanXml(text, {.wholeNodes = kMost + 1}); });
+  EXPECT_EQ(built.verdict, XmlScan::Verdict::kTooLarge);
+  EXPECT_EQ(building, scanning);
 }
 
 // The cache is refreshed from each task, made once; whether the body has one is the scan's to say.

@@ -193,8 +193,9 @@ BodyLimits ofNodes(std::size_t nodes) {
   return limits;
 }
 
-// Whoever makes a tree: a body's element, one child of a list, or any other.
-TEST(Xml, ATreeIsRefusedBeforeItIsMadeWhenItWouldHaveMoreNodesThanTheLimit) {
+// Whoever makes a tree: a body's element, one child of a list, or any other. Each node is counted
+// as TinyXML would make it.
+TEST(Xml, ATreeIsRefusedAndLeftEmptyWhenItWouldHaveMoreNodesThanTheLimit) {
   const char* const cases[] = {
       "<a/>",
       "<a b='1' c=\"2\"/>",
