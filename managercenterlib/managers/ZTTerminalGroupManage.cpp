@@ -16,25 +16,6 @@ constexpr char kGroup[] = "group";
 // "客户端终端" (client terminals), in GBK.
 constexpr char kRootName[] = "\xbf\xcd\xbb\xa7\xb6\xcb\xd6\xd5\xb6\xcb";
 
-// A group as it is read, with all that it holds charged to the body's budget as it is made, and
-// copied to the manager's tree once the whole tree is read.
-struct ReadGroup {
-  using allocator_type = std::pmr::polymorphic_allocator<>;
-
-  explicit ReadGroup(const allocator_type& allocator)
-      : name(allocator), terminals(allocator), children(allocator) {}
-  ReadGroup(const ReadGroup& other, const allocator_type& allocator) : ReadGroup(allocator) {
-    *this = other;
-  }
-  ReadGroup(ReadGroup&& other, const allocator_type& allocator) : ReadGroup(allocator) {
-    *this = std::move(other);
-  }
-
-  std::pmr::string name;
-  std::pmr::vector<int> terminals;
-  std::pmr::vector<ReadGroup> children;
-};
-
 void readTerminal(const XmlReader& element, ReadGroup& group) {
   if (int id = 0; element.read("id", id)) group.terminals.push_back(id);
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <memory_resource>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/RequestType.h"
 #include "core/support/Callback.h"
@@ -8,6 +13,30 @@
 #include "managers/ZTTerminalGroup.h"
 
 namespace korvu {
+
+/// A group as it is read, with all that it holds charged to the body's budget as it is made, and
+/// copied to the manager's tree once the whole tree is read. Made, copied and moved as the entries
+/// of an OwnedList are.
+struct ReadGroup {
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  explicit ReadGroup(const allocator_type& allocator)
+      : name(allocator), terminals(allocator), children(allocator) {}
+  ReadGroup(const ReadGroup& other, const allocator_type& allocator) : ReadGroup(allocator) {
+    *this = other;
+  }
+  ReadGroup(ReadGroup&& other, const allocator_type& allocator) : ReadGroup(allocator) {
+    *this = std::move(other);
+  }
+  ReadGroup(ReadGroup&& other) : ReadGroup(std::move(other), allocator_type()) {}
+  ReadGroup(const ReadGroup&) = delete;
+  ReadGroup& operator=(const ReadGroup&) = default;
+  ReadGroup& operator=(ReadGroup&&) = default;
+
+  std::pmr::string name;
+  std::pmr::vector<int> terminals;
+  std::pmr::vector<ReadGroup> children;
+};
 
 /// The tree of terminal groups. It is not a ZTBaseMgr: no answer or push is offered to it.
 class ZTTerminalGroupManage {

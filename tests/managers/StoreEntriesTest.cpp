@@ -7,6 +7,7 @@
 #include "managers/ZTBroadcastManage.h"
 #include "managers/ZTLogManage.h"
 #include "managers/ZTServerConfigManage.h"
+#include "managers/ZTTerminalGroupManage.h"
 
 namespace korvu::test {
 namespace {
@@ -45,14 +46,17 @@ TEST(StoreEntries, AMovedEntryOutlivesItsList) {
   expectAMovedEntryOutlivesItsList(&ZTServiceLogDataField::user);
   expectAMovedEntryOutlivesItsList(&ZTFileInfo::path);
   expectAMovedEntryOutlivesItsList(&ZTStorageInfo::device);
+  expectAMovedEntryOutlivesItsList(&ReadGroup::name);
 }
 
-// Entries keep their texts where they are when a vector of them grows.
-TEST(StoreEntries, AGrowingVectorMovesItsEntries) {
+// Entries keep their texts where they are when a vector of them grows. A vector would copy an entry
+// that could be copied without naming memory, since its move may throw.
+TEST(StoreEntries, AGrowingVectorMovesRatherThanCopiesItsEntries) {
   expectAGrowingVectorMovesItsEntries(&ZTBroadcast::name);
   expectAGrowingVectorMovesItsEntries(&ZTServiceLogDataField::user);
   expectAGrowingVectorMovesItsEntries(&ZTFileInfo::path);
   expectAGrowingVectorMovesItsEntries(&ZTStorageInfo::device);
+  expectAGrowingVectorMovesItsEntries(&ReadGroup::name);
 }
 
 }  // namespace
