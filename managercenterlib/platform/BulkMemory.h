@@ -26,7 +26,9 @@ constexpr std::size_t heapBytes(std::size_t bytes) {
 }
 
 /// What a block of `bytes` from allocateBulk() holds of the system's memory once it is filled:
-/// heapBytes(bytes), or whole pages for a block that may be mapped by itself. Saturates.
+/// heapBytes(bytes), or whole pages, with the heap's header, for a block that may be mapped by
+/// itself. A larger block is never charged less, so that the most that fits is found by halving.
+/// Saturates.
 std::size_t bulkBytes(std::size_t bytes);
 
 template <class T>

@@ -27,10 +27,17 @@ std::size_t pageSize() {
 
 }  // namespace
 
+// glibc maps a block by itself as a chunk of its size and 8 bytes, in 16s, behind 8 bytes more, in
+// whole pages. A block that is mapped here takes the pages that the heap's would take, a page more
+// than it needs at the most, so that no block is charged less than a smaller one, and each holds
+// what it is charged.
 std::size_t bulkBytes(std::size_t bytes) {
-  const std::size_t held = bytes < kOwnMappingFrom ? heapBytes(bytes) : bytes;
+  constexpr std::size_t kSizeField = 8;
+  constexpr std::size_t kChunkUnit = 16;
+  const std::size_t held = heapBytes(bytes);
   if (held < kHeapMapsFrom) return held;
-  return held > SIZE_MAX - pageSize() ? SIZE_MAX : roundUp(held, pageSize());
+  if (bytes > SIZE_MAX - 2 * kSizeField - kChunkUnit - pageSize()) return SIZE_MAX;
+  return roundUp(roundUp(bytes + kSizeField, kChunkUnit) + kSizeField, pageSize());
 }
 
 // A mapping of its own can have huge pages without changing the host's heap, and goes straight back
