@@ -35,9 +35,9 @@
  * below gets null for it; the library prints one line. A message's header block may hold 64 KiB,
  * the body that its ContextLength announces 64 MiB, and its XML, from the declaration on, 64 MiB; a
  * message beyond any of them is dropped as if it had not come, the library prints one line, and the
- * next one is read. A longer body is let go as it arrives, across as many frames as it takes. Only
- * a stream that cannot be followed ends the run, with kOnStopped: a frame or a header block above
- * 64 MiB, or a ContextLength that is negative or above 2147483647.
+ * next one is read. A longer body is let go as it arrives, across as many frames as it takes. Of
+ * what a server sends, only a stream that cannot be followed ends the run, with kOnStopped: a frame
+ * or a header block above 64 MiB, or a ContextLength that is negative or above 2147483647.
  *   So one frame, or one message across frames, costs the host at most about 770 MB while it is
  * read, the sum of its parts: its records and their texts, within their budget of 256 MiB; the one
  * tree at a time that they are read from, at most 248 bytes for each of its 1048576 nodes beside a
