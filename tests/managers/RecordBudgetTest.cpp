@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/support/BudgetedResource.h"
 #include "managers/OwnedTask.h"
 #include "managers/QJCallStrategyMgr.h"
 #include "managers/QJTerminalMapsViewMgr.h"
@@ -25,7 +26,10 @@ MessageBody withinBudget(const std::string& text, std::size_t budget = kBudget) 
   return MessageBody(text, nullptr, limits);
 }
 
-int recordsThatFit(std::size_t bytes) { return static_cast<int>(kBudget / bytes); }
+// As many as one block of the budget holds, with the heap's header and pages.
+int recordsThatFit(std::size_t bytes) {
+  return static_cast<int>(BudgetedResource(kBudget).roomFor(bytes));
+}
 
 TEST(RecordBudget, AListIsRefusedOnceTheRecordsMadeSoFarWouldTakeMore) {
   // Records that would fit, but for the ids of the last user.
