@@ -43,19 +43,19 @@ bool XmlReader::read(const char* name, std::pmr::string& field) const {
 
 bool XmlReader::readInt64(const char* name, std::int64_t& field) const {
   const char* text = attribute(name);
-  if (text) field = parseInt64(text);
+  if (text) field = parseInt64(text, stop_);
   return text != nullptr;
 }
 
 bool XmlReader::readFlag(const char* name, std::uint8_t& field) const {
   const char* text = attribute(name);
-  if (text) field = parseInt(text) != 0;
+  if (text) field = parseInt(text, stop_) != 0;
   return text != nullptr;
 }
 
 bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
   const char* text = attribute(name);
-  if (text) field = ZTBaseMgr::parseStatus(text);
+  if (text) field = ZTBaseMgr::parseStatus(text, stop_);
   return text != nullptr;
 }
 
