@@ -284,6 +284,35 @@ TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
   }
 }
 
+// A stop that comes with the first element ends the scan in a long run that makes nothing, and that
+// the text ends with: of white space, or in a comment, an unknown node or an unquoted value.
+TEST(Xml, AStopEndsTheScanInARunThatMakesNothing) {
+  constexpr std::size_t kRun = 1'000'000;
+  const std::string shapes[] = {
+      "<a/>" + std::string(kRun, ' '),
+      "<a></a" + std::string(kRun, ' ') + ">",
+      "<a/><!--" + std::string(kRun, '-') + "-->",
+      "<a/><!" + std::string(kRun, 'x') + ">",
+      "<a b=" + std::string(kRun, 'u') + "/>",
+  };
+  struct StopOnOpen final : XmlSink {
+    void open(std::string_view, int, std::size_t) override { *stop = stopping; }
+    std::atomic<bool>* stop;
+    bool stopping;
+  };
+  for (const std::string& text : shapes) {
+    for (const bool stopping : {false, true}) {
+      SCOPED_TRACE(text.substr(0, 8) + (stopping ? " stopped" : ""));
+      std::atomic<bool> stop = false;
+      StopOnOpen sink;
+      sink.stop = &stop;
+      sink.stopping = stopping;
+      EXPECT_EQ(scanXml(text, {.stop = &stop}, &sink).verdict,
+                stopping ? XmlScan::Verdict::kStopped : XmlScan::Verdict::kSafe);
+    }
+  }
+}
+
 // The body has been judged by then, so that only the making of its tree is left to stop.
 TEST(Xml, AStopEndsTheMakingOfATree) {
   const std::string body = xml("<a>" + repeat("<b c='1'/>", 200'000) + "</a>");
