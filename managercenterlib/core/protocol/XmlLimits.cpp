@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <vector>
+
+#include "core/support/Text.h"
 
 namespace korvu {
 namespace {
@@ -160,12 +163,9 @@ class Scanner {
   // The first `token` from `from` on, or kFailed; kFailed too on a stop, which is seen between
   // stretches of the search.
   std::size_t find(std::string_view token, std::size_t from) {
-    for (; from < text_.size(); from += kBytesBetweenStopChecks) {
-      if (isStopped(from)) return kFailed;
-      const std::size_t found =
-          text_.substr(0, from + kBytesBetweenStopChecks + token.size() - 1).find(token, from);
-      if (found != kFailed) return found;
-    }
+    const std::optional<std::size_t> found = findUnlessStopped(text_, token, from, limits_.stop);
+    if (found) return *found;
+    verdict_ = XmlScan::Verdict::kStopped;
     return kFailed;
   }
 

@@ -201,6 +201,19 @@ int convertText(const char* fromCode, const char* toCode, const char* in, int in
   return 0;
 }
 
+std::optional<std::size_t> findUnlessStopped(std::string_view text, std::string_view token,
+                                             std::size_t from, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  for (std::size_t at = from; at < text.size(); at += StopCheck::kBytesBetween) {
+    if (isStopped(at - from)) return std::nullopt;
+    // A token that begins in this stretch may end in the next.
+    const std::size_t found =
+        text.substr(0, at + StopCheck::kBytesBetween + token.size() - 1).find(token, at);
+    if (found != std::string_view::npos) return found;
+  }
+  return std::string_view::npos;
+}
+
 std::size_t countOf(std::string_view text, char wanted, const std::atomic<bool>* stop) {
   std::size_t count = 0;
   StopCheck isStopped(stop);

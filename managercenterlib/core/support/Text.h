@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,6 +80,12 @@ bool hasLineBreak(std::string_view text);
 std::int64_t parseInt64(std::string_view text, const std::atomic<bool>* stop = nullptr);
 /// The same number's low 32 bits, whatever its size.
 std::int32_t parseInt(std::string_view text, const std::atomic<bool>* stop = nullptr);
+
+/// Where `token` first stands in `text` from `from` on, or npos; nothing once `stop` is set, which
+/// is seen between stretches of the search, so that it ends within a fraction of a millisecond
+/// however the bytes of a long text fall.
+std::optional<std::size_t> findUnlessStopped(std::string_view text, std::string_view token,
+                                             std::size_t from, const std::atomic<bool>* stop);
 
 /// How often `wanted` stands in `text`; fewer once `stop` is set.
 std::size_t countOf(std::string_view text, char wanted, const std::atomic<bool>* stop);
