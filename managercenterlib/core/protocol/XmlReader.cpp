@@ -59,9 +59,15 @@ bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
   return text != nullptr;
 }
 
+// A named child may stand behind a million others, so the search is a walk that sees the stop.
 XmlReader XmlReader::child(const char* name) const {
   if (!element_) return XmlReader();
-  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement(), stop_);
+  const XmlReader first(element_->FirstChildElement(), stop_);
+  if (!name) return first;
+  for (const XmlReader element : first.andFollowing()) {
+    if (element.name() == name) return element;
+  }
+  return XmlReader();
 }
 
 XmlElements XmlReader::children(const char* name) const { return {child(name), name}; }

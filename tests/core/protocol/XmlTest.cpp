@@ -323,14 +323,14 @@ TEST(Xml, AStopEndsTheMakingOfATree) {
   EXPECT_FALSE(judged.find("a"));
 }
 
-// Once the tree of one long element is made, a stop ends a walk of its children and the mending
-// of its texts where they stand, however long they are.
+// Once the tree of one long element is made, a stop ends a walk of its children, the search for
+// the last of them, and the mending of its texts where they stand, however long they are.
 TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   constexpr std::size_t kChildren = 100'000;
   const std::string bad(1'000'000, '\xff');
   const std::string good = repeat("\xc3\xa9", 500'000);
   const std::string body = xml("<a><b n='" + bad + "' g='" + good + "'>" +
-                               repeat("<c/>", static_cast<int>(kChildren)) + "</b></a>");
+                               repeat("<c/>", static_cast<int>(kChildren)) + "<d/></b></a>");
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped);
     std::atomic<bool> stop = false;
@@ -339,6 +339,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     ASSERT_TRUE(element);
     stop = stopped;
     const std::size_t children = element.children("c").size();
+    const bool last = static_cast<bool>(element.child("d"));
     std::string mended, valid;
     element.read("n", mended);
     element.read("g", valid);
@@ -356,6 +357,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
       }
     };
     expectWhole(children, kChildren);
+    EXPECT_NE(last, stopped);
     expectWhole(mended.size(), 3 * bad.size());
     expectWhole(valid.size(), good.size());
     expectWhole(decoded, bad.size());
