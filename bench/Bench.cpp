@@ -553,6 +553,22 @@ std::string taskOfLongFiles(const char* opening, const char* closing) {
   return body + "</files>" + closing;
 }
 
+constexpr int kMostAlarms = 21'000;
+
+/// Alarms whose records take nearly all of their budget, the last of them holding as many elements
+/// as a tree may have, with names that fill the rest of the frame: each name takes as much of a
+/// string's room, beside TinyXML's element, as a node can have.
+std::string alarmsAtTheirLimits() {
+  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
+  std::string alarms =
+      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kMostAlarms - 1) + "<a>";
+  const std::size_t nameBytes =
+      (kMaxFrameText - alarms.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
+  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
+  for (std::size_t i = 0; i < kNames; ++i) alarms += name;
+  return alarms + "</a></FireList>";
+}
+
 // A stop, and then the end of networking, asked for every 50 ms from the first byte of a frame
 // until past the end of its reading: the worst of them. Between stops, the reading of each frame
 // from its first byte to the next answer.
@@ -560,11 +576,12 @@ void stopsAcrossFrames() {
   const auto answered = [](const std::string& body, int type) {
     return LongFrame{"", serverFrame(body), okHeader(body.size()), type};
   };
-  const auto pushed = [](const std::string& body, const char* data) {
-    return LongFrame{"", serverFrame(body),
-                     std::string("SET MZR/1.0\r\nData: ") + data +
-                         "\r\nContextLength: " + std::to_string(body.size()) + "\r\n\r\n",
-                     0};
+  const auto pushed = [](const std::string& body, std::string_view data) {
+    const std::string dataLine = data.empty() ? "" : "Data: " + std::string(data) + "\r\n";
+    return LongFrame{
+        "", serverFrame(body),
+        "SET MZR/1.0\r\n" + dataLine + "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n",
+        0};
   };
   const std::string badText(60'000'000, '\xff');
   std::string ids = "1";
@@ -585,6 +602,14 @@ void stopsAcrossFrames() {
        }},
       {"the same: a microphone of 30,000,000 terminal ids",
        [&] { return answered(xml("<MicList><Mic id='1' term='" + ids + "'/></MicList>"), kMic); }},
+      {"the same: a microphone of one terminal id and 60,000,000 commas",
+       [&] {
+         return answered(
+             xml("<MicList><Mic id='1' term='1" + std::string(60'000'000, ',') + "'/></MicList>"),
+             kMic);
+       }},
+      {"the same: 21,000 alarms pushed, the last holding 1,048,575 elements",
+       [&] { return pushed(alarmsAtTheirLimits(), ""); }},
   };
   for (const auto& [work, make] : shapes) {
     const LongFrame shape = make();
@@ -664,20 +689,12 @@ void frameCosts() {
   // Alarms whose records take nearly all of their budget, the last of them holding as many elements
   // as a tree may have, with names that fill the rest of the frame: each name takes as much of a
   // string's room, beside TinyXML's element, as a node can have.
-  constexpr int kAlarms = 21'000;
-  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
-  std::string widest =
-      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kAlarms - 1) + "<a>";
-  const std::size_t nameBytes =
-      (kMaxFrameText - widest.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
-  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
-  for (std::size_t i = 0; i < kNames; ++i) widest += name;
-  widest += "</a></FireList>";
+  const std::string widest = alarmsAtTheirLimits();
   limitRow(
       "64 MiB frame: 21,000 terse alarms, the last holding 1,048,575 elements with names of 60 "
       "bytes:"
       " growth of peak",
-      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kAlarms).peak, "MB",
+      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kMostAlarms).peak, "MB",
       kMostOfAFrame);
 
   // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.

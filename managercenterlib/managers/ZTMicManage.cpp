@@ -15,22 +15,16 @@ constexpr char kPushedType[] = "MIC";
 constexpr char kRegion[] = "Region";
 // The server spells it this way.
 constexpr char kBroadcastElement[] = "Braodcast";
-constexpr std::size_t kIdsBetweenStopChecks = std::size_t{1} << 16;
 
 // Room for the ids is charged before they are made: at most one for each comma, and one more.
 // On a stop, the ids end where they stand.
 std::pmr::vector<std::int32_t> splitTerminalIds(const XmlReader& element, std::string_view text,
                                                 ArrayStore& arrays) {
   std::pmr::vector<std::int32_t> ids =
-      arrays.room<std::int32_t>(static_cast<std::size_t>(std::ranges::count(text, ',')) + 1);
-  if (arrays.isOverspent()) return ids;
-  for (std::size_t start = 0; start < text.size();) {
-    if (ids.size() % kIdsBetweenStopChecks == 0 && element.isStopped()) break;
-    const std::size_t end = std::min(text.find(',', start), text.size());
-    if (end > start)
-      ids.push_back(static_cast<std::uint16_t>(parseInt(text.substr(start, end - start))));
-    start = end + 1;
-  }
+      arrays.room<std::int32_t>(countOf(text, ',', element.stop()) + 1);
+  if (arrays.isOverspent() || element.isStopped()) return ids;
+  forEachListedNumber(text, ',', element.stop(),
+                      [&](std::int32_t id) { ids.push_back(static_cast<std::uint16_t>(id)); });
   return ids;
 }
 

@@ -120,7 +120,7 @@ std::string ZTManageCenter::getServerDottedAddress() const {
 
 void ZTManageCenter::dispatchMessage(std::string_view message) {
   ZTServerRequest parsed;
-  parsed.parse(message);
+  parsed.parse(message, &stopFlag());
   const MessageBody body(parsed.getBody(), &stopFlag());
   switch (const MessageClass messageClass = classifyMessage(message)) {
     case MessageClass::kOk:

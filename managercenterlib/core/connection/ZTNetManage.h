@@ -168,7 +168,7 @@ class ZTNetManage {
   // The run thread's alone.
   std::vector<char> readBuffer_;
   FrameReader frames_;
-  MessageSplitter splitter_;
+  MessageSplitter splitter_{&stopped_};
   bool streamEnded_ = false;
   // The least that the process has held once the callbacks of long messages had returned, since
   // the heap was last given back or, before that, since this was made.

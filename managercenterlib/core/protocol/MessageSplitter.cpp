@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/protocol/Grammar.h"
+#include "core/support/Text.h"
 
 namespace korvu {
 namespace {
@@ -11,9 +12,8 @@ namespace {
 constexpr auto kNotFound = std::string_view::npos;
 
 // Nothing for a length that is negative or beyond an int, which no message can follow. Unlike other
-// numbers it must not wrap.
-std::optional<std::size_t> announcedBodySize(std::string_view header) {
-  const std::size_t name = header.find(grammar::kContextLength);
+// numbers it must not wrap. `name` is where the header names it.
+std::optional<std::size_t> announcedBodySize(std::string_view header, std::size_t name) {
   if (name == kNotFound) return 0;
   // The header ends with a line end, so something other than a blank follows the name.
   std::string_view value =
@@ -65,7 +65,10 @@ void MessageSplitter::skip() {
 // be read.
 const char* MessageSplitter::measureMessage() {
   const std::string_view waiting = queue_.waiting();
-  const std::size_t end = waiting.find(grammar::kHeaderEnd, searched_);
+  const std::optional<std::size_t> found =
+      findUnlessStopped(waiting, grammar::kHeaderEnd, searched_, stop_);
+  if (!found) return nullptr;
+  const std::size_t end = *found;
   const std::size_t headerSize =
       end == kNotFound ? waiting.size() : end + grammar::kHeaderEnd.size();
   if (headerSize > grammar::kMaxReceivedBytes) {
@@ -77,7 +80,10 @@ const char* MessageSplitter::measureMessage() {
     return nullptr;
   }
   const std::string_view header = waiting.substr(0, headerSize);
-  const auto bodySize = announcedBodySize(header);
+  const std::optional<std::size_t> name =
+      findUnlessStopped(header, grammar::kContextLength, 0, stop_);
+  if (!name) return nullptr;
+  const auto bodySize = announcedBodySize(header, *name);
   if (!bodySize) {
     error_ = "the server announced a ContextLength that is negative or beyond 2147483647";
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -20,6 +21,9 @@ class MessageSplitter {
     /// Why the message is dropped unread, with an empty text; null for one to dispatch.
     const char* dropped = nullptr;
   };
+
+  /// Once `stop` is set, no more messages come out.
+  explicit MessageSplitter(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
 
   void append(std::string_view text) { queue_.append(text); }
 
@@ -42,6 +46,7 @@ class MessageSplitter {
   const char* measureMessage();
   void skip();
 
+  const std::atomic<bool>* const stop_;
   ByteQueue queue_;
   std::size_t searched_ = 0;     // No header end starts before this; keeps the search linear.
   std::size_t messageSize_ = 0;  // 0 until the header is whole.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <vector>
+
+#include "core/support/Text.h"
 
 namespace korvu {
 namespace {
@@ -91,6 +94,7 @@ class Scanner {
       }
       next = skipWhiteSpace(next);
     }
+    if (verdict_ == XmlScan::Verdict::kStopped) return {verdict_};
     if (!anyNode) return {XmlScan::Verdict::kMalformed};
     return {XmlScan::Verdict::kSafe, nodes_};
   }
@@ -117,7 +121,8 @@ class Scanner {
     });
   }
 
-  // A stop is seen within a fraction of a millisecond of scanning.
+  // A stop is seen within a fraction of a millisecond of scanning: every loop over the text asks at
+  // each step, whatever the step makes.
   bool isStopped(std::size_t at) {
     if (at < nextStopCheck_) return false;
     nextStopCheck_ = at + kBytesBetweenStopChecks;
@@ -127,8 +132,8 @@ class Scanner {
   }
 
   // White space and the byte-order marks that TinyXML skips with it. The end stands for both its
-  // null pointer and its terminator: every caller treats them alike.
-  std::size_t skipWhiteSpace(std::size_t next) const {
+  // null pointer and its terminator: every caller treats them alike, and it is where a stop ends.
+  std::size_t skipWhiteSpace(std::size_t next) {
     while (next < text_.size()) {
       if (text_[next] == '\xef' &&
           ((at(next + 1) == '\xbb' && at(next + 2) == '\xbf') ||
@@ -139,16 +144,29 @@ class Scanner {
       } else {
         break;
       }
+      if (isStopped(next)) return text_.size();
     }
     return next;
   }
 
-  // Where the name that starts at `start` ends; `start` itself when none does.
-  std::size_t nameEnd(std::size_t start) const {
+  // Where the name that starts at `start` ends; `start` itself when none does, and the end of the
+  // text on a stop.
+  std::size_t nameEnd(std::size_t start) {
     if (start >= text_.size() || !startsName(text_[start])) return start;
     std::size_t next = start + 1;
-    while (next < text_.size() && hasClass(text_[next], kContinuesName)) ++next;
+    while (next < text_.size() && hasClass(text_[next], kContinuesName)) {
+      if (isStopped(++next)) return text_.size();
+    }
     return next;
+  }
+
+  // The first `token` from `from` on, or kFailed; kFailed too on a stop, which is seen between
+  // stretches of the search.
+  std::size_t find(std::string_view token, std::size_t from) {
+    const std::optional<std::size_t> found = findUnlessStopped(text_, token, from, limits_.stop);
+    if (found) return *found;
+    verdict_ = XmlScan::Verdict::kStopped;
+    return kFailed;
   }
 
   // No other markup has a name's first byte behind its '<'.
@@ -184,14 +202,18 @@ class Scanner {
     if (at(next + 1) == '#' && at(next + 2) != '\0') {
       const bool hex = at(next + 2) == 'x';
       if (hex && at(next + 3) == '\0') return kFailed;
-      const std::size_t semicolon = text_.find(';', next + (hex ? 3 : 2));
+      const std::size_t start = next + (hex ? 3 : 2);
+      const std::size_t semicolon = find(";", start);
       if (semicolon == kFailed) return kFailed;
       // Only what follows the last marker before the semicolon must be digits.
       const char marker = hex ? 'x' : '#';
-      for (std::size_t digit = semicolon - 1; text_[digit] != marker; --digit) {
-        if (!(hex ? isHexDigit(text_[digit]) : isDigit(text_[digit]))) return kFailed;
+      bool digits = true;
+      for (std::size_t digit = start; digit < semicolon; ++digit) {
+        if (isStopped(digit)) return kFailed;
+        const char c = text_[digit];
+        digits = c == marker || (digits && (hex ? isHexDigit(c) : isDigit(c)));
       }
-      return semicolon + 1;
+      return digits ? semicolon + 1 : kFailed;
     }
     for (const auto& [entity, value] : kEntities) {
       if (startsWith(next, entity)) return next + entity.size();
@@ -224,15 +246,17 @@ class Scanner {
     const std::size_t valueStart = next;
     for (char c; next < text_.size() && !isWhiteSpace(c = text_[next]) && c != '/' && c != '>';
          ++next) {
-      if (c == '"' || c == '\'') return kFailed;
+      if (c == '"' || c == '\'' || isStopped(next)) return kFailed;
     }
     read.value = text_.substr(valueStart, next - valueStart);
     return next;
   }
 
   bool isRepeated(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    // Of the length and a bounded start, so that a long name costs no more than its scan.
+    std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(name.size());
+    for (const char c : name.substr(0, kHashedNameBytes))
+      hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     // Made for the first attribute, since most texts that are scanned have none, and no larger
     // than the text has room for: each attribute takes two bytes at least.
     if (seenNames_.empty()) {
@@ -330,10 +354,10 @@ class Scanner {
     while (next < text_.size() && text_[next] != '<') {
       if (isWhiteSpace(text_[next])) {
         ++next;
-        continue;
+      } else {
+        blank = false;
+        next = hasClass(text_[next], kPlain) ? next + 1 : character(next);
       }
-      blank = false;
-      next = hasClass(text_[next], kPlain) ? next + 1 : character(next);
       if (next == kFailed || isStopped(next)) return kFailed;
     }
     if (next + 1 >= text_.size() || (!blank && !addNode())) return kFailed;
@@ -345,17 +369,22 @@ class Scanner {
   std::size_t otherNode(Markup markup, std::size_t next) {
     switch (markup) {
       case Markup::kComment:
-        next = text_.find("-->", next + 4);
-        return next == kFailed ? text_.size() : next + 3;
+        next = find("-->", next + 4);
+        return next == kFailed ? stoppedOr(text_.size()) : next + 3;
       case Markup::kCData:
-        next = text_.find("]]>", next + 9);
+        next = find("]]>", next + 9);
         return next == kFailed || next + 3 >= text_.size() ? kFailed : next + 3;
       case Markup::kDeclaration:
         return declaration(next + 5);
       default:
-        next = text_.find('>', next + 1);
-        return next == kFailed ? text_.size() : next + 1;
+        next = find(">", next + 1);
+        return next == kFailed ? stoppedOr(text_.size()) : next + 1;
     }
+  }
+
+  // kFailed once the scan has been stopped, else `end`.
+  std::size_t stoppedOr(std::size_t end) const {
+    return verdict_ == XmlScan::Verdict::kStopped ? kFailed : end;
   }
 
   std::size_t declaration(std::size_t next) {
@@ -369,13 +398,16 @@ class Scanner {
         next = attribute(next, ignored);
         if (next == kFailed) return kFailed;
       } else {
-        while (next < text_.size() && text_[next] != '>' && !isWhiteSpace(text_[next])) ++next;
+        while (next < text_.size() && text_[next] != '>' && !isWhiteSpace(text_[next])) {
+          if (isStopped(++next)) return kFailed;
+        }
       }
     }
     return kFailed;
   }
 
   static constexpr int kChildDepth = 2;
+  static constexpr std::size_t kHashedNameBytes = 64;
   // Beyond any limit that a caller would set: the table of names stays small.
   static constexpr int kMostAttributesSeen = 1 << 15;
 
@@ -469,6 +501,9 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
       unsigned long code = 0;
       unsigned multiplier = 1;
       for (std::size_t digit = semicolon - 1; quoted[digit] != (hex ? 'x' : '#'); --digit) {
+        if ((semicolon - digit) % kBytesBetweenStopChecks == 0 && stop &&
+            stop->load(std::memory_order_relaxed))
+          return value;
         const char c = quoted[digit];
         const unsigned worth = isDigit(c) ? static_cast<unsigned>(c - '0')
                                           : static_cast<unsigned>((c | 0x20) - 'a' + 10);

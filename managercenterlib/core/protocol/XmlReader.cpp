@@ -43,25 +43,31 @@ bool XmlReader::read(const char* name, std::pmr::string& field) const {
 
 bool XmlReader::readInt64(const char* name, std::int64_t& field) const {
   const char* text = attribute(name);
-  if (text) field = parseInt64(text);
+  if (text) field = parseInt64(text, stop_);
   return text != nullptr;
 }
 
 bool XmlReader::readFlag(const char* name, std::uint8_t& field) const {
   const char* text = attribute(name);
-  if (text) field = parseInt(text) != 0;
+  if (text) field = parseInt(text, stop_) != 0;
   return text != nullptr;
 }
 
 bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
   const char* text = attribute(name);
-  if (text) field = ZTBaseMgr::parseStatus(text);
+  if (text) field = ZTBaseMgr::parseStatus(text, stop_);
   return text != nullptr;
 }
 
+// A named child may stand behind a million others, so the search is a walk that sees the stop.
 XmlReader XmlReader::child(const char* name) const {
   if (!element_) return XmlReader();
-  return XmlReader(name ? element_->FirstChildElement(name) : element_->FirstChildElement(), stop_);
+  const XmlReader first(element_->FirstChildElement(), stop_);
+  if (!name) return first;
+  for (const XmlReader element : first.andFollowing()) {
+    if (element.name() == name) return element;
+  }
+  return XmlReader();
 }
 
 XmlElements XmlReader::children(const char* name) const { return {child(name), name}; }

@@ -49,7 +49,7 @@ class XmlReader {
   template <std::integral T>
   bool read(const char* name, T& field) const {
     const char* text = attribute(name);
-    if (text) field = static_cast<T>(parseInt(text));
+    if (text) field = static_cast<T>(parseInt(text, stop_));
     return text != nullptr;
   }
 

@@ -10,8 +10,8 @@ void ZTBaseMgr::onServerDelete(std::string_view type, int id) {
   notify(deletedCallback_, id);
 }
 
-int ZTBaseMgr::parseStatus(const char* text) {
-  const int status = parseInt(text);
+int ZTBaseMgr::parseStatus(const char* text, const std::atomic<bool>* stop) {
+  const int status = parseInt(text, stop);
   return status == 1 || status == 2 || status == 4 || status == 8 ? status : 0;
 }
 

@@ -38,7 +38,7 @@ class ZTBaseMgr {
   void silence() { silenced_ = true; }
 
   /// One of the status bits 1, 2, 4 and 8, else 0.
-  static int parseStatus(const char* text);
+  static int parseStatus(const char* text, const std::atomic<bool>* stop = nullptr);
 
  protected:
   /// `typeName` is the Type of the pushed deletions that concern this manager.

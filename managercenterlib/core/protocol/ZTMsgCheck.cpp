@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/protocol/Grammar.h"
+#include "core/support/Text.h"
 
 namespace korvu {
 namespace {
@@ -56,8 +57,10 @@ MessageKind ZTMsgCheck::kindOf(std::string_view topLevelName) {
   return static_cast<MessageKind>(found - std::begin(kRootNames));
 }
 
-std::string_view ZTMsgCheck::extractXml(std::string_view text) {
-  return text.substr(std::min(text.find(grammar::kXmlDeclaration), text.size()));
+std::string_view ZTMsgCheck::extractXml(std::string_view text, const std::atomic<bool>* stop) {
+  const std::optional<std::size_t> found =
+      findUnlessStopped(text, grammar::kXmlDeclaration, 0, stop);
+  return found ? text.substr(std::min(*found, text.size())) : std::string_view();
 }
 
 }  // namespace korvu

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 namespace korvu {
@@ -54,8 +55,9 @@ class ZTMsgCheck {
   /// remembers it.
   static MessageKind kindOf(std::string_view topLevelName);
 
-  /// The text from the XML declaration on; empty when there is none.
-  static std::string_view extractXml(std::string_view text);
+  /// The text from the XML declaration on; empty when there is none, and once `stop` is set.
+  static std::string_view extractXml(std::string_view text,
+                                     const std::atomic<bool>* stop = nullptr);
 };
 
 }  // namespace korvu

@@ -30,9 +30,9 @@ std::string_view textAfter(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-void ZTServerRequest::parse(std::string_view text) {
+void ZTServerRequest::parse(std::string_view text, const std::atomic<bool>* stop) {
   reset();
-  extractBody(text);
+  extractBody(text, stop);
   for (std::size_t end; (end = text.find(grammar::kLineEnd)) != kNotFound;) {
     parseHeaderLine(text.substr(0, end));
     text.remove_prefix(end + grammar::kLineEnd.size());
@@ -71,8 +71,8 @@ void ZTServerRequest::parseContextLength(std::string_view text) {
   contextLength_ = parseInt(textAfter(grammar::kContextLength, text));
 }
 
-void ZTServerRequest::extractBody(std::string_view text) {
-  if (const std::string_view xml = ZTMsgCheck::extractXml(text); !xml.empty()) body_ = xml;
+void ZTServerRequest::extractBody(std::string_view text, const std::atomic<bool>* stop) {
+  if (const std::string_view xml = ZTMsgCheck::extractXml(text, stop); !xml.empty()) body_ = xml;
 }
 
 }  // namespace korvu

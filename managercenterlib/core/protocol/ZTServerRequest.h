@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
 namespace korvu {
@@ -8,7 +9,8 @@ namespace korvu {
 /// that was parsed and live no longer than it.
 class ZTServerRequest {
  public:
-  void parse(std::string_view text);
+  /// Once `stop` is set, the body is left empty.
+  void parse(std::string_view text, const std::atomic<bool>* stop = nullptr);
   void reset() { *this = {}; }
 
   void parseHeaderLine(std::string_view line);
@@ -24,7 +26,7 @@ class ZTServerRequest {
   void parseData(std::string_view text);
   void parseId(std::string_view text);
   void parseContextLength(std::string_view text);
-  void extractBody(std::string_view text);
+  void extractBody(std::string_view text, const std::atomic<bool>* stop = nullptr);
 
   int getCSeq() const { return cseq_; }
   std::string_view getType() const { return type_; }

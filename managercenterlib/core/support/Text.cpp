@@ -27,24 +27,6 @@ std::string_view dropUnfinishedCharacter(std::string_view text) {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// Whether a stop has been asked, looked at once for each stretch of bytes.
-class StopCheck {
- public:
-  explicit StopCheck(const std::atomic<bool>* stop) : stop_(stop) {}
-
-  bool operator()(std::size_t at) {
-    if (at < next_) return false;
-    next_ = at + kBytesBetween;
-    return stop_ && stop_->load(std::memory_order_relaxed);
-  }
-
- private:
-  static constexpr std::size_t kBytesBetween = std::size_t{1} << 16;
-
-  const std::atomic<bool>* const stop_;
-  std::size_t next_ = kBytesBetween;
-};
-
 constexpr unsigned char kContinuationLow = 0x80;
 constexpr unsigned char kContinuationHigh = 0xBF;
 
@@ -157,13 +139,17 @@ struct Decimal {
   bool fits = true;           ///< The magnitude fits 64 bits.
 };
 
-Decimal scanDecimal(std::string_view text) {
-  auto next = std::find_if(text.begin(), text.end(),
-                           [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
+Decimal scanDecimal(std::string_view text, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  const auto passed = [&](auto at) { return static_cast<std::size_t>(at - text.begin()); };
+  auto next = text.begin();
+  while (next != text.end() && (*next == ' ' || (*next >= '\t' && *next <= '\r')) &&
+         !isStopped(passed(next)))
+    ++next;
   Decimal number;
   number.negative = next != text.end() && *next == '-';
   if (number.negative || (next != text.end() && *next == '+')) ++next;
-  for (; next != text.end() && *next >= '0' && *next <= '9'; ++next) {
+  for (; next != text.end() && *next >= '0' && *next <= '9' && !isStopped(passed(next)); ++next) {
     const auto digit = static_cast<std::uint64_t>(*next - '0');
     if (number.lowBits > (UINT64_MAX - digit) / 10) number.fits = false;
     number.lowBits = number.lowBits * 10 + digit;
@@ -173,8 +159,8 @@ Decimal scanDecimal(std::string_view text) {
 
 }  // namespace
 
-std::int64_t parseInt64(std::string_view text) {
-  const Decimal number = scanDecimal(text);
+std::int64_t parseInt64(std::string_view text, const std::atomic<bool>* stop) {
+  const Decimal number = scanDecimal(text, stop);
   constexpr auto kMostNegative = static_cast<std::uint64_t>(INT64_MAX) + 1;
   if (number.negative) {
     return number.fits && number.lowBits <= kMostNegative
@@ -185,8 +171,8 @@ std::int64_t parseInt64(std::string_view text) {
                                                     : INT64_MAX;
 }
 
-std::int32_t parseInt(std::string_view text) {
-  const Decimal number = scanDecimal(text);
+std::int32_t parseInt(std::string_view text, const std::atomic<bool>* stop) {
+  const Decimal number = scanDecimal(text, stop);
   return static_cast<std::int32_t>(number.negative ? 0 - number.lowBits : number.lowBits);
 }
 
@@ -199,6 +185,28 @@ int convertText(const char* fromCode, const char* toCode, const char* in, int in
   if (!converted || converted->size() >= static_cast<std::size_t>(outLength)) return -1;
   std::copy_n(converted->c_str(), converted->size() + 1, out);
   return 0;
+}
+
+std::optional<std::size_t> findUnlessStopped(std::string_view text, std::string_view token,
+                                             std::size_t from, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  for (std::size_t at = from; at < text.size(); at += StopCheck::kBytesBetween) {
+    if (isStopped(at - from)) return std::nullopt;
+    // A token that begins in this stretch may end in the next.
+    const std::size_t found =
+        text.substr(0, at + StopCheck::kBytesBetween + token.size() - 1).find(token, at);
+    if (found != std::string_view::npos) return found;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t countOf(std::string_view text, char wanted, const std::atomic<bool>* stop) {
+  std::size_t count = 0;
+  StopCheck isStopped(stop);
+  for (std::size_t at = 0; at < text.size() && !isStopped(at); at += StopCheck::kBytesBetween)
+    count += static_cast<std::size_t>(
+        std::ranges::count(text.substr(at, StopCheck::kBytesBetween), wanted));
+  return count;
 }
 
 char hexDigit(int value) { return "0123456789ABCDEF"[value & 0xf]; }

@@ -1,13 +1,36 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace korvu {
+
+/// Whether a stop has been asked, looked at once for each stretch of bytes that a loop over a text
+/// has passed. A loop that asks it at each step sees a stop within a fraction of a millisecond,
+/// however little it makes of what it passes.
+class StopCheck {
+ public:
+  static constexpr std::size_t kBytesBetween = std::size_t{1} << 16;
+
+  explicit StopCheck(const std::atomic<bool>* stop) : stop_(stop) {}
+
+  /// Whether to end, `at` bytes into the text.
+  bool operator()(std::size_t at) {
+    if (at < next_) return false;
+    next_ = at + kBytesBetween;
+    return stop_ && stop_->load(std::memory_order_relaxed);
+  }
+
+ private:
+  const std::atomic<bool>* const stop_;
+  std::size_t next_ = kBytesBetween;
+};
 
 /// At most `maxBytes` of `text`, without a UTF-8 character cut in two.
 std::string_view cutText(std::string_view text, std::size_t maxBytes);
@@ -48,10 +71,42 @@ std::string_view fieldText(std::span<const char> field);
 bool hasLineBreak(std::string_view text);
 
 /// The number at the start of `text`, after any white space; 0 when there is none. One beyond the
-/// range gives the nearest bound, so that no huge number passes for a small one.
-std::int64_t parseInt64(std::string_view text);
+/// range gives the nearest bound, so that no huge number passes for a small one. Once `stop` is
+/// set, it ends within a fraction of a millisecond, with a number that means nothing.
+std::int64_t parseInt64(std::string_view text, const std::atomic<bool>* stop = nullptr);
 /// The same number's low 32 bits, whatever its size.
-std::int32_t parseInt(std::string_view text);
+std::int32_t parseInt(std::string_view text, const std::atomic<bool>* stop = nullptr);
+
+/// Where `token` first stands in `text` from `from` on, or npos; nothing once `stop` is set, which
+/// is seen between stretches of the search, so that it ends within a fraction of a millisecond
+/// however the bytes of a long text fall.
+std::optional<std::size_t> findUnlessStopped(std::string_view text, std::string_view token,
+                                             std::size_t from, const std::atomic<bool>* stop);
+
+/// How often `wanted` stands in `text`; fewer once `stop` is set.
+std::size_t countOf(std::string_view text, char wanted, const std::atomic<bool>* stop);
+
+/// Shows `visit` the number, as parseInt() reads it, of each piece of `text` between `separator`s
+/// that is not empty, in order. False, with the rest unseen, once `stop` is set: that is seen by
+/// the bytes passed, so that a run of separators, blanks or digits that makes nothing ends as
+/// soon as a run of numbers does.
+template <class Visit>
+bool forEachListedNumber(std::string_view text, char separator, const std::atomic<bool>* stop,
+                         Visit&& visit) {
+  StopCheck isStopped(stop);
+  for (std::size_t start = 0; start < text.size();) {
+    if (isStopped(start)) return false;
+    const std::size_t end = std::min(text.find(separator, start), text.size());
+    if (end > start) {
+      const std::int32_t number = parseInt(text.substr(start, end - start), stop);
+      // A long piece may have been cut short by the stop.
+      if (isStopped(end)) return false;
+      visit(number);
+    }
+    start = end + 1;
+  }
+  return true;
+}
 
 /// The ids as signed decimals with commas between them.
 template <class Id>

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "core/protocol/FrameReader.h"
+#include "core/protocol/Grammar.h"
 #include "core/protocol/MessageSplitter.h"
+#include "core/protocol/ZTServerRequest.h"
 
+#include <atomic>
 #include <functional>
 #include <numeric>
 
@@ -123,6 +126,48 @@ TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
     const std::vector<std::string> expected = {kept ? shown(stream) : "(dropped)", next};
     stream += next;
     expectSameUnitsInPieces<MessageSplitter>(stream, expected, {1 << 30, 4093, kHeaderBound + 1});
+  }
+}
+
+// A stop that comes before a search of a long received text ends it, though it finds nothing on the
+// way: for the end of a header block, for its ContextLength once the block has ended, and for a
+// body's declaration.
+TEST(Stream, AStopEndsTheSearchOfALongText) {
+  const std::string run(1'000'000, '<');
+  const struct {
+    const char* what;
+    std::function<bool(std::atomic<bool>& stop, bool stopping)> finds;
+  } cases[] = {
+      {"a header's end",
+       [&](std::atomic<bool>& stop, bool stopping) {
+         MessageSplitter splitter(&stop);
+         splitter.append("A\r\nContextLength: 0\r\n" + run + "\r\n\r\n");
+         stop = stopping;
+         return splitter.next().has_value();
+       }},
+      {"a header's length",
+       [&](std::atomic<bool>& stop, bool stopping) {
+         MessageSplitter splitter(&stop);
+         splitter.append("A\r\n" + run);
+         if (splitter.next()) return false;
+         splitter.append("\r\n\r\n");
+         stop = stopping;
+         return splitter.next().has_value();
+       }},
+      {"a body's declaration",
+       [&](std::atomic<bool>& stop, bool stopping) {
+         ZTServerRequest message;
+         stop = stopping;
+         message.parse("SET MZR/1.0\r\n\r\n" + run + std::string(grammar::kXmlDeclaration), &stop);
+         return !message.getBody().empty();
+       }},
+  };
+  for (const auto& [what, finds] : cases) {
+    SCOPED_TRACE(what);
+    for (const bool stopping : {false, true}) {
+      std::atomic<bool> stop = false;
+      EXPECT_EQ(finds(stop, stopping), !stopping) << stopping;
+    }
   }
 }
 

@@ -285,6 +285,35 @@ TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
   }
 }
 
+// A stop that comes with the first element ends the scan in a long run that makes nothing, and that
+// the text ends with: of white space, or in a comment, an unknown node or an unquoted value.
+TEST(Xml, AStopEndsTheScanInARunThatMakesNothing) {
+  constexpr std::size_t kRun = 1'000'000;
+  const std::string shapes[] = {
+      "<a/>" + std::string(kRun, ' '),
+      "<a></a" + std::string(kRun, ' ') + ">",
+      "<a/><!--" + std::string(kRun, '-') + "-->",
+      "<a/><!" + std::string(kRun, 'x') + ">",
+      "<a b=" + std::string(kRun, 'u') + "/>",
+  };
+  struct StopOnOpen final : XmlSink {
+    void open(std::string_view, int, std::size_t) override { *stop = stopping; }
+    std::atomic<bool>* stop;
+    bool stopping;
+  };
+  for (const std::string& text : shapes) {
+    for (const bool stopping : {false, true}) {
+      SCOPED_TRACE(text.substr(0, 8) + (stopping ? " stopped" : ""));
+      std::atomic<bool> stop = false;
+      StopOnOpen sink;
+      sink.stop = &stop;
+      sink.stopping = stopping;
+      EXPECT_EQ(scanXml(text, {.stop = &stop}, &sink).verdict,
+                stopping ? XmlScan::Verdict::kStopped : XmlScan::Verdict::kSafe);
+    }
+  }
+}
+
 // The body has been judged by then, so that only the making of its tree is left to stop.
 TEST(Xml, AStopEndsTheMakingOfATree) {
   const std::string body = xml("<a>" + repeat("<b c='1'/>", 200'000) + "</a>");
@@ -295,14 +324,14 @@ TEST(Xml, AStopEndsTheMakingOfATree) {
   EXPECT_FALSE(judged.find("a"));
 }
 
-// Once the tree of one long element is made, a stop ends a walk of its children and the mending
-// of its texts where they stand, however long they are.
+// Once the tree of one long element is made, a stop ends a walk of its children, the search for
+// the last of them, and the mending of its texts where they stand, however long they are.
 TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   constexpr std::size_t kChildren = 100'000;
   const std::string bad(1'000'000, '\xff');
   const std::string good = repeat("\xc3\xa9", 500'000);
   const std::string body = xml("<a><b n='" + bad + "' g='" + good + "'>" +
-                               repeat("<c/>", static_cast<int>(kChildren)) + "</b></a>");
+                               repeat("<c/>", static_cast<int>(kChildren)) + "<d/></b></a>");
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped);
     std::atomic<bool> stop = false;
@@ -311,6 +340,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     ASSERT_TRUE(element);
     stop = stopped;
     const std::size_t children = element.children("c").size();
+    const bool last = static_cast<bool>(element.child("d"));
     std::string mended, valid;
     element.read("n", mended);
     element.read("g", valid);
@@ -328,6 +358,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
       }
     };
     expectWhole(children, kChildren);
+    EXPECT_NE(last, stopped);
     expectWhole(mended.size(), 3 * bad.size());
     expectWhole(valid.size(), good.size());
     expectWhole(decoded, bad.size());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <vector>
+
 namespace korvu {
 namespace {
 
@@ -35,6 +39,31 @@ TEST(Text, NumbersAreReadLenientlyAndKeepTheirLowBits) {
       {"", 0},       {"4294967297", 1}, {"4294967295", -1}, {"36893488147419103235", 3},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(parseInt(text), value) << text;
+}
+
+// A stop that comes with the first number ends the list by the bytes passed after it, though a long
+// run of them makes no number: of separators, of blanks before a number, or of its digits.
+TEST(Text, AStopEndsAListOfNumbersWhereverItComes) {
+  constexpr std::size_t kRun = 1'000'000;
+  const std::string shapes[] = {
+      "1" + std::string(kRun, ',') + "2",
+      "1," + std::string(kRun, ' ') + "2",
+      "1," + std::string(kRun, '0') + "2",
+  };
+  for (const std::string& text : shapes) {
+    for (const bool stopped : {false, true}) {
+      SCOPED_TRACE(std::to_string(text.find_last_of("0 ,")) + (stopped ? " stopped" : ""));
+      std::atomic<bool> stop = false;
+      std::vector<std::int32_t> numbers;
+      const bool whole = forEachListedNumber(text, ',', &stop, [&](std::int32_t number) {
+        numbers.push_back(number);
+        stop = stopped;
+      });
+      EXPECT_EQ(whole, !stopped);
+      const std::vector<std::int32_t> expected = stopped ? std::vector{1} : std::vector{1, 2};
+      EXPECT_EQ(numbers, expected);
+    }
+  }
 }
 
 TEST(Text, WideNumbersBeyondTheirRangeStopAtItsBounds) {
