@@ -22,7 +22,7 @@ build = cmake --preset $(1) $(3) --log-level=WARNING >/dev/null && \
 build_library = $(call build,$(1),Korvu_Dll,-DKORVU_BUILD_TESTS=OFF)
 build_tests = $(call build,$(1),$(2),-DKORVU_BUILD_TESTS=ON)
 # Most tests sleep rather than compute, so more of them run at once than there are cores; those that
-# hold much memory run one at a time.
+# hold much memory share what the build's resource file gives them.
 ctest = ctest --test-dir build/$(1) --parallel 16 --output-on-failure --no-tests=error
 # A soak that hangs has failed.
 soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED)

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "support/MediaTest.h"
@@ -217,8 +218,11 @@ TEST_F(TreeLimit, AListWithAnElementBehindItBeyondTheLimitIsRefused) {
 }
 
 // Whatever makes an element alone refuses it beyond the node limit, as the same element in a list
-// is refused. Each is a record of 2,000,000 terminals; the next body on the same road is read.
-TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
+// is refused. Each is a record of 2,000,000 terminals; the next body on the same road is read. Each
+// maker is a row of its own, so that the rows run side by side.
+class ElementMadeAlone : public TreeLimit, public testing::WithParamInterface<std::string_view> {};
+
+TEST_P(ElementMadeAlone, IsRefusedBeyondTheLimit) {
   ZTRegion region = korvuNewRegion();
   region.id = 7;
   std::vector<int> addedIds;
@@ -233,8 +237,8 @@ TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
       "{id=2 type=1 dur=-1 rule=2 bdate=-1 edate=-1 ev=100 emv=100 elv=100}";
   MZRTask task = korvuNewTask();
   task.id = 1;
-  const struct {
-    const char* what;
+  const struct Case {
+    std::string_view what;
     std::function<int()> request;
     std::string lines;
     std::string start;
@@ -243,30 +247,40 @@ TEST_F(TreeLimit, AnElementMadeAloneIsRefusedBeyondTheLimit) {
     std::string next;
     Events read;
   } cases[] = {
-      {"a pushed region", nullptr, push, "<Region id='1'>", "</Region>", Events(),
-       "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
-      {"the answer to a region's addition", addRegion, "", "<Region id='1'>", "</Region>", Events(),
+      {"PushedRegion", nullptr, push, "<Region id='1'>", "</Region>", Events(), "<Region id='2'/>",
+       Events({{kOnRegionItem, "{id=2}"}})},
+      {"AnswerToARegionsAddition", addRegion, "", "<Region id='1'>", "</Region>", Events(),
        "<Region id='42'/>", Events()},
-      {"the answer to a region's update", update(kRegion, &region), "", "<Region id='1'>",
-       "</Region>", Events(), "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
-      {"a pushed user", nullptr, push, "<User id='1'>", "</User>", Events(), "<User id='2'/>",
+      {"AnswerToARegionsUpdate", update(kRegion, &region), "", "<Region id='1'>", "</Region>",
+       Events(), "<Region id='2'/>", Events({{kOnRegionItem, "{id=2}"}})},
+      {"PushedUser", nullptr, push, "<User id='1'>", "</User>", Events(), "<User id='2'/>",
        Events({{kOnUserItem, "{id=2 lv=1}"}})},
-      {"a pushed call strategy, the first element", nullptr, push, "<CallStrategy id='1'>",
-       "</CallStrategy>", Events(), "<CallStrategy id='2'/>",
-       Events({{kOnCallStrategyItem, "{id=2}"}})},
-      {"a pushed task, which is the last element", nullptr, taskPush, "<Task id='1'>", "</Task>",
+      {"PushedCallStrategyFirst", nullptr, push, "<CallStrategy id='1'>", "</CallStrategy>",
+       Events(), "<CallStrategy id='2'/>", Events({{kOnCallStrategyItem, "{id=2}"}})},
+      {"PushedTaskLast", nullptr, taskPush, "<Task id='1'>", "</Task>",
        Events({{kOnPlayTaskItem, "null"}}), "<Task/><Other id='2'/>",
        Events({{kOnPlayTaskItem, secondTask}})},
-      {"the answer to a task's update", update(kPlayTask, &task), "", "<Task id='1'>", "</Task>",
-       Events(), "<Task id='2'/>", Events({{kOnPlayTaskItem, secondTask}})},
+      {"AnswerToATasksUpdate", update(kPlayTask, &task), "", "<Task id='1'>", "</Task>", Events(),
+       "<Task id='2'/>", Events({{kOnPlayTaskItem, secondTask}})},
   };
-  for (const auto& [what, request, lines, start, end, refused, next, read] : cases) {
-    SCOPED_TRACE(what);
-    expectRefused(request, lines, start, "<t/>", end, refused);
-    EXPECT_EQ(request ? eventsOf(request, next) : eventsOf(message(lines, next)), read);
-  }
-  EXPECT_EQ(addedIds, std::vector({0, 42}));
+  const auto row = std::ranges::find(cases, GetParam(), &Case::what);
+  ASSERT_NE(row, std::end(cases));
+  const auto& [what, request, lines, start, end, refused, next, read] = *row;
+  expectRefused(request, lines, start, "<t/>", end, refused);
+  EXPECT_EQ(request ? eventsOf(request, next) : eventsOf(message(lines, next)), read);
+  // Only the answers to an addition give the region an id: none for the refused one.
+  EXPECT_EQ(addedIds,
+            what == "AnswerToARegionsAddition" ? std::vector({0, 42}) : std::vector<int>());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMaker, ElementMadeAlone,
+                         testing::Values("PushedRegion", "AnswerToARegionsAddition",
+                                         "AnswerToARegionsUpdate", "PushedUser",
+                                         "PushedCallStrategyFirst", "PushedTaskLast",
+                                         "AnswerToATasksUpdate"),
+                         [](const testing::TestParamInfo<std::string_view>& maker) {
+                           return std::string(maker.param);
+                         });
 
 // The largest lawful region, of 100,000 terminals and about 200,000 nodes, arrives whole however
 // it comes.
