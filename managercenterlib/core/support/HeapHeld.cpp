@@ -1,31 +1,32 @@
 #include "core/support/HeapHeld.h"
 
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <utility>
 
 namespace korvu {
 namespace {
 
-struct Most {
-  std::size_t body = 0;
-  std::size_t records = 0;
-};
+// Shared by all threads rather than thread_local, which on Windows leaves handles and heap behind
+// each time the library is unloaded.
+constinit std::atomic<std::size_t> mostByBody = 0;
+constinit std::atomic<std::size_t> mostByRecords = 0;
 
-// Nothing to construct or destroy, so that a thread that never reads pays nothing for it.
-thread_local constinit Most most;
+void raise(std::atomic<std::size_t>& most, std::size_t bytes) noexcept {
+  std::size_t seen = most.load(std::memory_order_relaxed);
+  while (bytes > seen && !most.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {
+  }
+}
 
 }  // namespace
 
-void noteHeapHeldByBody(std::size_t bytes) noexcept { most.body = std::max(most.body, bytes); }
+void noteHeapHeldByBody(std::size_t bytes) noexcept { raise(mostByBody, bytes); }
 
-void noteHeapHeldByRecords(std::size_t bytes) noexcept {
-  most.records = std::max(most.records, bytes);
-}
+void noteHeapHeldByRecords(std::size_t bytes) noexcept { raise(mostByRecords, bytes); }
 
 std::size_t takeMostHeapHeld() noexcept {
-  const Most taken = std::exchange(most, Most{});
-  return taken.body > SIZE_MAX - taken.records ? SIZE_MAX : taken.body + taken.records;
+  const std::size_t body = mostByBody.exchange(0, std::memory_order_relaxed);
+  const std::size_t records = mostByRecords.exchange(0, std::memory_order_relaxed);
+  return body > SIZE_MAX - records ? SIZE_MAX : body + records;
 }
 
 }  // namespace korvu

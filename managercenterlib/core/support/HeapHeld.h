@@ -4,13 +4,14 @@
 
 namespace korvu {
 
-// What the reading on the calling thread has held of the heap at its most, as the library counts
-// what it makes: the blocks that the heap keeps among others once they are freed, rather than give
-// them straight back to the system. A body notes what its outline and its largest tree held, and a
-// budget what its records held at their most, each as it is freed, so that all that is noted is
-// free, though the heap may keep it. Nothing of the host's counts, however its own heap grows.
+// What the library's reading has held of the heap at its most, as the library counts what it makes:
+// the blocks that the heap keeps among others once they are freed, rather than give them straight
+// back to the system. A body notes what its outline and its largest tree held, and a budget what
+// its records held at their most, each as it is freed, so that all that is noted is free, though
+// the heap may keep it. Nothing of the host's counts, however its own heap grows.
 //
-// Each thread has its own figures: a body and its records are made and freed on one.
+// The figures are the whole library's, since the heap is the process's: whichever run thread takes
+// them gives the heap back for all.
 
 /// What one body's outline and largest tree held, as the body is freed.
 void noteHeapHeldByBody(std::size_t bytes) noexcept;
