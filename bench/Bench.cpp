@@ -233,7 +233,7 @@ void lists() {
   // not set it off, and is not walked for it.
   const double alone = list(10'000, 5).processor;
   {
-    HostHeap host;
+    HostHeap host(64);
     // What the heap holds free is given back first, so that each growth grows the process.
     malloc_trim(0);
     ratioRow(

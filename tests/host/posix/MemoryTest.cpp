@@ -68,7 +68,9 @@ TEST_F(Memory, IsGivenBackOnceTheReadingHasHeldMuchOfTheHeap) {
 // the library's long lists that hold little leave it as it is.
 TEST_F(Memory, IsNotGivenBackForWhatTheHostHolds) {
   const int before = trims.get();
-  HostHeap host;
+  // In blocks of 64 KiB, which the heap holds among others, so that it grows quickly under every
+  // sanitizer too.
+  HostHeap host(64 << 10);
   for (int round = 0; round < 2; ++round) {
     host.grow(80'000'000);
     EXPECT_EQ(eventsOf(list(kCapture), longList()).size(), 1u);
