@@ -317,9 +317,8 @@ int ZTNetManage::splitMessages() {
     }
     dispatchMessage(message->text);
   }
-  // What a body took is free once its callbacks have returned, but the heap may keep it. A stop is
-  // not kept waiting for the heap.
-  if (!stopped_) releaseHeapIfMuchIsLeft();
+  // What a body took is free once its callbacks have returned, but the heap may keep it.
+  releaseHeapIfMuchIsLeft();
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
   if (error || streamEnded_) requestStop();
@@ -327,8 +326,11 @@ int ZTNetManage::splitMessages() {
 }
 
 // What the host's heap holds is none of the library's business: only what the library made counts.
+// A stop is not kept waiting for the heap, and what the stopped reading held is let go, rather than
+// be given back by another handle in the midst of its own reading.
 void ZTNetManage::releaseHeapIfMuchIsLeft() {
-  if (takeMostHeapHeld() >= kWorthGivingBack) platform::releaseFreeHeap();
+  const std::size_t held = takeMostHeapHeld();
+  if (!stopped_ && held >= kWorthGivingBack) platform::releaseFreeHeap();
 }
 
 MessageClass ZTNetManage::classifyMessage(std::string_view message) {

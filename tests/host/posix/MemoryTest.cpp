@@ -78,7 +78,8 @@ TEST_F(Memory, IsNotGivenBackForWhatTheHostHolds) {
   EXPECT_EQ(trims.get(), before);
 }
 
-// A stop ends the run at once, and leaves the heap as it is.
+// A stop ends the run at once, and leaves the heap as it is, nor does the next handle to read give
+// back what the stopped one held.
 TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
   const int before = trims.get();
   std::atomic<bool> read = false;
@@ -92,6 +93,7 @@ TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
   EXPECT_TRUE(becomesUnknown(handle()));
   reactWith({});
   EXPECT_TRUE(read);
+  logIn(newHandle());
   EXPECT_EQ(trims.get(), before);
 }
 
