@@ -1,25 +1,24 @@
 // Measures the shared library over loopback, each figure beside its reference, and prints a table.
 // The stand-in server lives in this process, so the processor and memory figures include its share.
 
+#include <malloc.h>
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <future>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "korvu/korvu.h"
 #include "support/Environment.h"
+#include "support/HostHeap.h"
 #include "support/MediaPort.h"
 #include "support/ScratchDirectory.h"
 #include "support/StandInServer.h"
@@ -188,12 +187,14 @@ double processorMilliseconds() {
 
 struct ListCost {
   double firstByteToCallback;
-  double parse;      // Of a bare TinyXML parse.
-  double processor;  // Of the whole process, from the request until the run thread has tidied up.
+  double parse;  // Of a bare TinyXML parse.
+  // The fastest: of the whole process, from the request until the run thread has tidied up.
+  double processor;
 };
 
-/// The medians of `rounds` lists of `count` terminals.
-ListCost list(unsigned count, int rounds) {
+/// Of `rounds` lists of `count` terminals, each after `beforeEach`: the medians, but the fastest
+/// processor time.
+ListCost list(unsigned count, int rounds, const std::function<void()>& beforeEach = {}) {
   std::string elements = "<TerminalList>";
   for (unsigned id = 0; id < count; ++id) elements += terminal(static_cast<int>(id));
   const std::string body = xml(elements + "</TerminalList>");
@@ -204,6 +205,7 @@ ListCost list(unsigned count, int rounds) {
                     KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteDelivery(n); }));
   Samples ours, theirs, processor;
   for (int round = 0; round < rounds; ++round) {
+    if (beforeEach) beforeEach();
     const double processorBefore = processorMilliseconds();
     std::promise<Clock::time_point> firstByte;
     rig.server.next([&](Peer& peer, const Request& request) {
@@ -218,30 +220,8 @@ ListCost list(unsigned count, int rounds) {
     processor.push_back(processorMilliseconds() - processorBefore);
     theirs.push_back(bareParse(body));
   }
-  return {median(ours), median(theirs), median(processor)};
+  return {median(ours), median(theirs), percentile(processor, 0)};
 }
-
-/// A host thread whose heap holds `blocks` small blocks, every other one of them freed, until it
-/// ends.
-class FragmentedHeap {
- public:
-  explicit FragmentedHeap(std::size_t blocks)
-      : thread_([this, blocks](std::stop_token stop) {
-          std::vector<std::unique_ptr<char[]>> held(blocks);
-          for (auto& block : held) block = std::make_unique<char[]>(32);
-          for (std::size_t i = 0; i < held.size(); i += 2) held[i].reset();
-          made_.open();
-          std::mutex mutex;
-          std::unique_lock lock(mutex);
-          std::condition_variable_any().wait(lock, stop, [] { return false; });
-        }) {
-    made_.await();
-  }
-
- private:
-  Gate made_;
-  std::jthread thread_;
-};
 
 void lists() {
   const ListCost small = list(10'000, 15);
@@ -249,10 +229,22 @@ void lists() {
            "bare TinyXML parse", small.parse, "ms", 2);
   ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
            small.firstByteToCallback, "ms", 12);
-  // Whatever the library gives back to the system, the host's heap is not walked for it.
-  const FragmentedHeap host(4'000'000);
-  ratioRow("list of 10,000 terminals beside a host heap of 2,000,000 free chunks: processor time",
-           list(10'000, 15).processor, "the same alone", small.processor, "ms", 1.1);
+  // The library gives the heap back by what it has held itself, so a host's heap that grows does
+  // not set it off, and is not walked for it.
+  const double alone = list(10'000, 5).processor;
+  {
+    HostHeap host(64);
+    // What the heap holds free is given back first, so that each growth grows the process.
+    malloc_trim(0);
+    ratioRow(
+        "list of 10,000 terminals, each after the host's heap has grown by 80 MB, half of it left "
+        "free in 64-byte chunks: processor time, fastest of 5",
+        list(10'000, 5, [&] { host.grow(80'000'000); }).processor, "the same lists alone", alone,
+        "ms", 1.1);
+  }
+  // The host gives back what it has freed, so that the rows after this one find the heap as the
+  // rows before it did.
+  malloc_trim(0);
 }
 
 void pushes() {

@@ -31,6 +31,11 @@ constexpr std::size_t heapBytes(std::size_t bytes) {
 /// Saturates.
 std::size_t bulkBytes(std::size_t bytes);
 
+/// What the heap may keep of a block of `bytes` from allocateBulk() once it is freed, until it is
+/// given back (see releaseFreeHeap): bulkBytes(bytes) for a block among others, and nothing for one
+/// that is mapped by itself, which goes straight back to the system.
+std::size_t keptOnceFreed(std::size_t bytes);
+
 template <class T>
 struct BulkAllocator {
   using value_type = T;

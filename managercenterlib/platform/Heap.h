@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 namespace korvu::platform {
 
 /// Gives the memory that the heap of the library's allocations holds free back to the system.
@@ -9,9 +7,5 @@ namespace korvu::platform {
 /// use, until the heap needs it again. It may walk every heap of the process, the host's too, and
 /// hold each one's lock while it does, so it is for when much is known to be free.
 void releaseFreeHeap() noexcept;
-
-/// The memory that the process holds now, as the system counts it; 0 when it cannot tell. It costs
-/// one call to the system, however large the heap.
-std::size_t residentBytes() noexcept;
 
 }  // namespace korvu::platform

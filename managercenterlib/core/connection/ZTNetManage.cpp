@@ -9,8 +9,10 @@
 #include "core/protocol/ZTServerRequest.h"
 #include "core/support/Bytes.h"
 #include "core/support/Diagnostic.h"
+#include "core/support/HeapHeld.h"
 #include "core/support/Text.h"
 #include "core/support/Time.h"
+#include "platform/Heap.h"
 
 namespace korvu {
 namespace {
@@ -25,12 +27,8 @@ constexpr int kPendingLimitSeconds = 60;
 constexpr std::size_t kReadBytes = 64 * 1024;
 // A whole number of the cipher's 8-byte blocks.
 constexpr std::size_t kDecipherBytes = std::size_t{1} << 20;
-// Reading a message of this length can take tens of megabytes. After shorter ones the heap holds
-// too little to be worth measuring.
-constexpr std::size_t kLargeMessageBytes = std::size_t{1} << 20;
-// The heap gives back most of what a body took by itself, and giving back the rest walks every
-// heap of the process, the host's too. That is worth it only once the process holds this much
-// more than after the long messages before.
+// Giving the heap back walks every heap of the process, the host's too. That is worth it only once
+// the reading has held this much of it at once, all of which is free by then.
 constexpr std::size_t kWorthGivingBack = std::size_t{64} << 20;
 
 // The host's buffer is only known to hold the text, so nothing is written beyond its terminator.
@@ -310,7 +308,6 @@ void ZTNetManage::receive(platform::Deadline deadline) {
 }
 
 int ZTNetManage::splitMessages() {
-  bool large = false;
   while (!stopped_) {
     const auto message = splitter_.next();
     if (!message) break;
@@ -319,25 +316,21 @@ int ZTNetManage::splitMessages() {
       continue;
     }
     dispatchMessage(message->text);
-    large = large || message->text.size() >= kLargeMessageBytes;
   }
-  // What a long body took is free once its callbacks have returned, but the heap may keep it. A
-  // stop is not kept waiting for the heap.
-  if (large && !stopped_) releaseHeapIfMuchIsLeft();
+  // What a body took is free once its callbacks have returned, but the heap may keep it.
+  releaseHeapIfMuchIsLeft();
   const char* error = splitter_.error() ? splitter_.error() : frames_.error();
   if (error) printDiagnostic(error);
   if (error || streamEnded_) requestStop();
   return splitter_.isWaitingForBody() ? 0 : -1;
 }
 
+// What the host's heap holds is none of the library's business: only what the library made counts.
+// A stop is not kept waiting for the heap, and what the stopped reading held is let go, rather than
+// be given back by another handle in the midst of its own reading.
 void ZTNetManage::releaseHeapIfMuchIsLeft() {
-  const std::size_t resident = platform::residentBytes();
-  if (resident < leastResidentAfterReading_ + kWorthGivingBack) {
-    leastResidentAfterReading_ = std::min(leastResidentAfterReading_, resident);
-    return;
-  }
-  platform::releaseFreeHeap();
-  leastResidentAfterReading_ = platform::residentBytes();
+  const std::size_t held = takeMostHeapHeld();
+  if (!stopped_ && held >= kWorthGivingBack) platform::releaseFreeHeap();
 }
 
 MessageClass ZTNetManage::classifyMessage(std::string_view message) {

@@ -18,7 +18,6 @@
 #include "core/support/Owned.h"
 #include "core/support/RecursiveLock.h"
 #include "korvu/korvu.h"
-#include "platform/Heap.h"
 #include "platform/Socket.h"
 
 namespace korvu {
@@ -146,7 +145,7 @@ class ZTNetManage {
   static int waitForAnswer(ZTMgrMsg& answer, platform::Deadline deadline);
   int reply(std::string_view startLine, std::string_view received);
   std::shared_ptr<platform::Socket> connectedSocket() const;
-  /// Gives the heap back once reading long messages has left much more resident than before.
+  /// Gives the heap back once the messages read since it was last asked have held much of it.
   void releaseHeapIfMuchIsLeft();
 
   // Never held during a send, a wait or a callback.
@@ -170,9 +169,6 @@ class ZTNetManage {
   FrameReader frames_;
   MessageSplitter splitter_{&stopped_};
   bool streamEnded_ = false;
-  // The least that the process has held once the callbacks of long messages had returned, since
-  // the heap was last given back or, before that, since this was made.
-  std::size_t leastResidentAfterReading_ = platform::residentBytes();
 
   std::atomic<int> nextCSeq_ = 1;
   std::atomic<KorvuConnectionState> state_ = kStateCreated;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/support/Diagnostic.h"
+#include "core/support/HeapHeld.h"
+#include "platform/BulkMemory.h"
 
 namespace korvu {
 namespace {
@@ -22,6 +24,11 @@ constexpr int kChildDepth = 2;
 // which is the caller's root here.
 XmlScanLimits treeLimits(std::size_t most, const std::atomic<bool>* stop) {
   return {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop};
+}
+
+// What the heap holds for the characters of a text, which take none while they fit in the text.
+std::size_t heapBytesOf(const std::string& text) {
+  return text.capacity() > std::string().capacity() ? platform::heapBytes(text.capacity() + 1) : 0;
 }
 
 // TinyXML copies a value that it is given. Moved into its place instead, a long value is held once,
@@ -39,6 +46,7 @@ class TreeBuilder final : public XmlSink {
 
   void open(std::string_view name, int, std::size_t) override {
     auto element = std::make_unique<TiXmlElement>(std::string(name));
+    heapBytes_ += platform::heapBytes(sizeof(TiXmlElement)) + heapBytesOf(element->ValueStr());
     open_.push_back(open_.back()->LinkEndChild(element.release()));
   }
 
@@ -46,8 +54,10 @@ class TreeBuilder final : public XmlSink {
     auto* const element = static_cast<TiXmlElement*>(open_.back());
     element->SetAttribute(std::string(name), std::string());
     // The scan refuses a repeated name, so the attribute is a new one, and the last.
-    moveValue(*element->LastAttribute(),
-              quoted ? decodeAttribute(value, stop_) : std::string(value));
+    TiXmlAttribute& made = *element->LastAttribute();
+    moveValue(made, quoted ? decodeAttribute(value, stop_) : std::string(value));
+    heapBytes_ += platform::heapBytes(sizeof(TiXmlAttribute)) + heapBytesOf(made.NameTStr()) +
+                  heapBytesOf(made.ValueStr());
   }
 
   bool close(int, std::size_t) override {
@@ -55,9 +65,13 @@ class TreeBuilder final : public XmlSink {
     return true;
   }
 
+  /// What the nodes made so far hold of the heap.
+  std::size_t heapBytes() const { return heapBytes_; }
+
  private:
   std::vector<TiXmlNode*> open_;
   const std::atomic<bool>* const stop_;
+  std::size_t heapBytes_ = 0;
 };
 
 // Gives the tree of an element the values of another element of the same shape: the same elements,
@@ -88,7 +102,9 @@ class TreeReuser final : public XmlSink {
       differs_ = true;
       return;
     }
+    freed_ += heapBytesOf(attribute_->ValueStr());
     moveValue(*attribute_, quoted ? decodeAttribute(value, stop_) : std::string(value));
+    made_ += heapBytesOf(attribute_->ValueStr());
     attribute_ = attribute_->Next();
   }
 
@@ -104,6 +120,10 @@ class TreeReuser final : public XmlSink {
 
   /// Whether the tree now stands for the element.
   bool isSame() const { return !differs_ && last_ && !last_->NextSibling(); }
+  /// What the tree holds of the heap now, for a tree that held `before`.
+  std::size_t heapBytes(std::size_t before) const {
+    return before - std::min(before, freed_) + made_;
+  }
 
  private:
   TiXmlNode& root_;
@@ -112,6 +132,9 @@ class TreeReuser final : public XmlSink {
   TiXmlAttribute* attribute_ = nullptr;  ///< The next of the innermost open element.
   TiXmlNode* last_ = nullptr;            ///< The last closed child of the innermost open element.
   bool differs_ = false;
+  // What the values given and replaced hold of the heap.
+  std::size_t made_ = 0;
+  std::size_t freed_ = 0;
 };
 
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
@@ -192,8 +215,9 @@ class OutlineFinder final : public XmlSink {
 // Every node takes a byte of the text at least, so only a text longer than the limit can make too
 // many: that one is counted first, so that nothing is made of it when it does.
 XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
-                     const std::atomic<bool>* stop) {
+                     const std::atomic<bool>* stop, std::size_t* heapBytes) {
   root.Clear();
+  if (heapBytes) *heapBytes = 0;
   const XmlScanLimits limits = treeLimits(most, stop);
   if (text.size() >= limits.wholeNodes) {
     const XmlScan counted = scanXml(text, limits);
@@ -201,6 +225,7 @@ XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
   }
   TreeBuilder builder(root, stop);
   const XmlScan scan = scanXml(text, limits, &builder);
+  if (heapBytes) *heapBytes = builder.heapBytes();
   if (!scan.isSafe()) root.Clear();
   return scan;
 }
@@ -208,15 +233,19 @@ XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
 namespace {
 
 // Makes under `root` the tree of a child, as buildXmlTree() does, in place of the tree of the child
-// before, whose nodes serve again when the two are of one shape.
+// before, whose nodes serve again when the two are of one shape. `heapBytes` is what the tree holds
+// of the heap, before and after.
 XmlScan remakeXmlTree(TiXmlNode& root, std::string_view child, std::size_t most,
-                      const std::atomic<bool>* stop) {
+                      const std::atomic<bool>* stop, std::size_t& heapBytes) {
   if (root.FirstChild()) {
     TreeReuser reuser(root, stop);
     const XmlScan scan = scanXml(child, treeLimits(most, stop), &reuser);
-    if (scan.isSafe() && reuser.isSame()) return scan;
+    if (scan.isSafe() && reuser.isSame()) {
+      heapBytes = reuser.heapBytes(heapBytes);
+      return scan;
+    }
   }
-  return buildXmlTree(root, child, most, stop);
+  return buildXmlTree(root, child, most, stop, &heapBytes);
 }
 
 }  // namespace
@@ -243,7 +272,8 @@ MessageBody::MessageBody(std::string_view text, const std::atomic<bool>* stop,
                          const BodyLimits& limits)
     : text_(text), stop_(stop), limits_(limits) {}
 
-MessageBody::~MessageBody() = default;
+// All that the body made goes with it.
+MessageBody::~MessageBody() { noteHeapHeldByBody(outlineHeapBytes_ + mostTreeHeapBytes_); }
 
 MessageKind MessageBody::kind() const {
   if (kind_) return *kind_;
@@ -289,7 +319,9 @@ XmlReader MessageBody::made(const TopLevel& element) const {
     made_.reset();
     made_ = std::make_unique<TiXmlDocument>();
     madeAt_ = element.start;
-    reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_));
+    std::size_t heapBytes = 0;
+    reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_, &heapBytes));
+    noteTree(heapBytes);
   }
   return XmlReader(made_->FirstChildElement(), stop_);
 }
@@ -312,8 +344,10 @@ bool MessageBody::forEachElement(const char* name,
   bool visited = true;
   TopLevelFinder finder([&](std::string_view found, std::size_t start, std::size_t end) {
     if (name && found != name) return true;
+    std::size_t heapBytes = 0;
     const XmlScan scan =
-        buildXmlTree(tree, text_.substr(start, end - start), limits_.xmlNodes, stop_);
+        buildXmlTree(tree, text_.substr(start, end - start), limits_.xmlNodes, stop_, &heapBytes);
+    noteTree(heapBytes);
     reportRefusal(scan);
     return visited = !scan.isSafe() || visit(XmlReader(tree.FirstChildElement(), stop_));
   });
@@ -343,6 +377,9 @@ const MessageBody::Outline& MessageBody::outline() const {
   OutlineFinder finder(text_, note, place);
   outline->scan = scanXml(
       text_, {.wholeNodes = SIZE_MAX, .partNodes = limits_.xmlNodes, .stop = stop_}, &finder);
+  outlineHeapBytes_ =
+      platform::heapBytes(outline->elements.capacity() * sizeof(TopLevel)) +
+      platform::heapBytes(outline->childTexts.capacity() * sizeof(std::string_view));
   if (!outline->scan.isSafe()) {
     reportRefusal(outline->scan);
     outline->elements = {};
@@ -371,6 +408,7 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
   // A child just like the one before it is the same element, which is not made again. So a long
   // run of alike children costs little more than their scan.
   TiXmlDocument tree;
+  std::size_t treeHeapBytes = 0;
   std::string_view madeChild;
   std::size_t seen = 0;
   bool visited = true;
@@ -379,7 +417,9 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
     if (isStopped()) return visited = false;
     if (madeChild.data() == nullptr || child != madeChild) {
       madeChild = child;
-      if (!remakeXmlTree(tree, child, limits_.xmlNodes, stop_).isSafe()) return visited = false;
+      const XmlScan scan = remakeXmlTree(tree, child, limits_.xmlNodes, stop_, treeHeapBytes);
+      noteTree(treeHeapBytes);
+      if (!scan.isSafe()) return visited = false;
     }
     return visited = visit(XmlReader(tree.FirstChildElement(), stop_), total);
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -24,9 +25,10 @@ namespace korvu {
 /// nodes under `root` is refused before any node is made; `most` is never more than kMaxXmlNodes,
 /// whatever a caller asks, so that no tree can be larger. It is made a little at a time, so that a
 /// stop is seen. Unless the verdict is safe, as for a text that TinyXML would not read, `root` is
-/// left empty.
+/// left empty. `heapBytes`, when given, is set to what the nodes made held of the heap, which a
+/// tree that was refused once made held until then.
 XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most = kMaxXmlNodes,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr, std::size_t* heapBytes = nullptr);
 
 /// What one body may make: trees, each of one element, and records.
 struct BodyLimits {
@@ -42,7 +44,8 @@ struct BodyLimits {
 /// has no elements, and neither has an element whose tree would have more nodes than the limit:
 /// each such body is reported once.
 ///
-/// For one thread. The text, and `stop`, must outlive it.
+/// For one thread. The text, and `stop`, must outlive it. What its outline and its largest tree
+/// held of the heap is noted as it goes (see HeapHeld.h).
 class MessageBody {
  public:
   /// Once `stop` is set, a scan, the making of a tree, or a visit of elements ends within a
@@ -99,6 +102,9 @@ class MessageBody {
   /// The tree of a top-level element, made unless it is the one made last.
   XmlReader made(const TopLevel& element) const;
   bool isStopped() const { return stop_ && *stop_; }
+  void noteTree(std::size_t heapBytes) const {
+    mostTreeHeapBytes_ = std::max(mostTreeHeapBytes_, heapBytes);
+  }
   /// Prints the one line about a body that cannot be read, or has an element that cannot be.
   void reportRefusal(const XmlScan& scan) const;
 
@@ -111,6 +117,10 @@ class MessageBody {
   mutable std::size_t madeAt_ = 0;
   mutable std::optional<MessageKind> kind_;
   mutable bool reported_ = false;
+  // What the outline and the largest of the trees held of the heap, for the body to note as it
+  // goes.
+  mutable std::size_t outlineHeapBytes_ = 0;
+  mutable std::size_t mostTreeHeapBytes_ = 0;
 };
 
 }  // namespace korvu

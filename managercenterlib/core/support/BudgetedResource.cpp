@@ -1,5 +1,8 @@
 #include "core/support/BudgetedResource.h"
 
+#include <algorithm>
+
+#include "core/support/HeapHeld.h"
 #include "platform/BulkMemory.h"
 
 namespace korvu {
@@ -16,6 +19,8 @@ void* BudgetedResource::do_allocate(std::size_t bytes, std::size_t alignment) {
   void* const block = platform::allocateBulk(bytes);
   left_ -= charged;
   held_ += charged;
+  kept_ += platform::keptOnceFreed(bytes);
+  mostKept_ = std::max(mostKept_, kept_);
   return block;
 }
 
@@ -34,6 +39,9 @@ void BudgetedResource::do_deallocate(void* block, std::size_t bytes, std::size_t
   const std::size_t charged = platform::bulkBytes(bytes);
   left_ += charged;
   held_ -= charged;
+  kept_ -= platform::keptOnceFreed(bytes);
 }
+
+BudgetedResource::~BudgetedResource() { noteHeapHeldByRecords(mostKept_); }
 
 }  // namespace korvu

@@ -20,10 +20,14 @@ class OverBudget final : public std::bad_alloc {
 ///
 /// Once a request would take more than is left, the resource is overspent for good: that request
 /// and every later one throw OverBudget, and what was read must be dropped whole. Freed memory
-/// is given back to the budget. Not for sharing between threads.
+/// is given back to the budget. What the records held of the heap at their most is noted as the
+/// resource goes (see HeapHeld.h). Not for sharing between threads.
 class BudgetedResource final : public std::pmr::memory_resource {
  public:
   explicit BudgetedResource(std::size_t bytes = SIZE_MAX) : left_(bytes) {}
+  ~BudgetedResource() override;
+  BudgetedResource(const BudgetedResource&) = delete;
+  BudgetedResource& operator=(const BudgetedResource&) = delete;
 
   /// From now on, what is taken counts against `bytes`, less what is held already: overspent if
   /// that is more than `bytes`.
@@ -52,6 +56,9 @@ class BudgetedResource final : public std::pmr::memory_resource {
 
   std::size_t left_;
   std::size_t held_ = 0;
+  // Of held_, the blocks that the heap would keep once they are freed, now and at the most.
+  std::size_t kept_ = 0;
+  std::size_t mostKept_ = 0;
   bool overspent_ = false;
 };
 

@@ -40,6 +40,10 @@ std::size_t bulkBytes(std::size_t bytes) {
   return roundUp(roundUp(bytes + kSizeField, kChunkUnit) + kSizeField, pageSize());
 }
 
+std::size_t keptOnceFreed(std::size_t bytes) {
+  return bytes < kOwnMappingFrom ? bulkBytes(bytes) : 0;
+}
+
 // A mapping of its own can have huge pages without changing the host's heap, and goes straight back
 // to the system. Only the huge pages that the block fills are asked for: one that it filled in part
 // would hold up to 2 MiB for a few bytes, and the rest has pages of the usual size. A huge page

@@ -24,6 +24,11 @@ std::size_t bulkBytes(std::size_t bytes) {
   return (mapped + kPage - 1) / kPage * kPage;
 }
 
+std::size_t keptOnceFreed(std::size_t bytes) {
+  constexpr std::size_t kMappedAloneFrom = std::size_t{1} << 20;
+  return heapBytes(bytes) < kMappedAloneFrom ? bulkBytes(bytes) : 0;
+}
+
 void freeBulk(void* block, std::size_t bytes) noexcept {
   std::allocator<char>().deallocate(static_cast<char*>(block), bytes);
 }

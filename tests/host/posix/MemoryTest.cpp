@@ -1,11 +1,11 @@
 #include <dlfcn.h>
 #include <malloc.h>
-#include <sys/mman.h>
 
 #include <atomic>
 #include <fstream>
-#include <optional>
+#include <string>
 
+#include "support/HostHeap.h"
 #include "support/HostTest.h"
 #include "support/Watched.h"
 
@@ -31,72 +31,69 @@ namespace {
 
 using Memory = LoggedInTest;
 
-/// Over 1 MiB, most of it in names that the records cut short.
+/// Over 1 MiB, most of it in names that the records cut short: its records and trees hold little.
 std::string longList() {
   return "<CapList>" + repeat("<Cap id='2' name='" + std::string(1000, 'n') + "'/>", 1100) +
          "</CapList>";
 }
 
-/// Memory of the host's that is resident while it lives, whatever the heap does.
-class Resident {
- public:
-  explicit Resident(std::size_t bytes)
-      : bytes_(bytes),
-        block_(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {
-    EXPECT_NE(block_, MAP_FAILED);
-    EXPECT_EQ(madvise(block_, bytes_, MADV_POPULATE_WRITE), 0);
-  }
-  ~Resident() { munmap(block_, bytes_); }
-  Resident(const Resident&) = delete;
-  Resident& operator=(const Resident&) = delete;
-
- private:
-  const std::size_t bytes_;
-  void* const block_;
-};
-
-// The heap gives most of what a body took back by itself, and giving back the rest walks every
-// heap of the process, the host's too. So it waits for the callbacks of a long body to return, and
-// for the process to hold much more than before; a long list that holds little is not worth it.
-TEST_F(Memory, IsGivenBackOnceALongBodyHasLeftMuchMoreResident) {
-  const int before = trims.get();
-  EXPECT_EQ(eventsOf(repeat(setPush("<CapList><Cap id='1'/></CapList>"), 100)).size(), 100u);
-  const std::string list = longList();
-  EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
-  EXPECT_EQ(trims.get(), before);
-
-  // Kept by the host from a callback on: more than the least that is worth giving back.
-  std::optional<Resident> kept;
-  std::atomic<int> duringCallback = -1;
-  reactWith([&](const Event& event) {
-    if (event.type == kOnCaptureList && !kept) {
-      kept.emplace(std::size_t{128} << 20);
-      duringCallback = trims.get();
-    }
-  });
-  EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
-  EXPECT_TRUE(trims.await([&](int count) { return count > before; }));
-  EXPECT_EQ(duringCallback, before);
-  // What is resident once the heap has been given back is the mark from then on.
-  EXPECT_EQ(eventsOf(this->list(kCapture), list).size(), 1u);
-  reactWith({});
-  EXPECT_EQ(trims.get(), before + 1);
+// Shapes whose reading holds more than 64 MiB of the heap at once, all of it in blocks that the
+// heap keeps once they are freed.
+/// Alarms that carry nothing but their ids: the regions of each are a block of 12 KiB.
+std::string alarmsOfHeldRegions() {
+  return "<FireList>" + repeat("<a id='1'/>", 7'000) + "</FireList>";
+}
+/// One alarm whose tree has 400,000 elements of more than 200 bytes each.
+std::string alarmOfHeldElements() {
+  return "<FireList><a id='1'>" + repeat("<n/>", 400'000) + "</a></FireList>";
 }
 
-// A stop ends the run at once, and leaves the heap as it is.
+// The heap gives most of what a body took back by itself, and giving back the rest walks every
+// heap of the process, the host's too. So it waits for the callbacks of a body to return, and for
+// the reading since it was last given back to have held much of the heap at once: the records or
+// the tree of one body.
+TEST_F(Memory, IsGivenBackOnceTheReadingHasHeldMuchOfTheHeap) {
+  for (const std::string& shape : {alarmsOfHeldRegions(), alarmOfHeldElements()}) {
+    SCOPED_TRACE(shape.substr(0, 40));
+    const int before = trims.get();
+    EXPECT_EQ(eventsOf(list(kFire), shape).size(), 1u);
+    EXPECT_EQ(trims.get(), before + 1);
+    // What was held before the heap was given back counts no more.
+    EXPECT_EQ(eventsOf(list(kCapture), longList()).size(), 1u);
+    EXPECT_EQ(trims.get(), before + 1);
+  }
+}
+
+// Whatever the host's heap holds, even grown by more than is worth giving back before each list,
+// the library's long lists that hold little leave it as it is.
+TEST_F(Memory, IsNotGivenBackForWhatTheHostHolds) {
+  const int before = trims.get();
+  // In blocks of 64 KiB, which the heap holds among others, so that it grows quickly under every
+  // sanitizer too.
+  HostHeap host(64 << 10);
+  for (int round = 0; round < 2; ++round) {
+    host.grow(80'000'000);
+    EXPECT_EQ(eventsOf(list(kCapture), longList()).size(), 1u);
+  }
+  EXPECT_EQ(trims.get(), before);
+}
+
+// A stop ends the run at once, and leaves the heap as it is, nor does the next handle to read give
+// back what the stopped one held.
 TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
   const int before = trims.get();
-  std::optional<Resident> kept;
+  std::atomic<bool> read = false;
   reactWith([&](const Event& event) {
-    if (event.type != kOnCaptureList) return;
-    kept.emplace(std::size_t{128} << 20);
+    if (event.type != kOnFireList) return;
+    read = true;
     stopRunSystem(handle());
   });
-  server().next(answering(longList()));
-  list(kCapture)();
+  server().next(answering(alarmsOfHeldRegions()));
+  list(kFire)();
   EXPECT_TRUE(becomesUnknown(handle()));
   reactWith({});
-  EXPECT_TRUE(kept);
+  EXPECT_TRUE(read);
+  logIn(newHandle());
   EXPECT_EQ(trims.get(), before);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace korvu {
+
+// What the library's reading has held of the heap at its most, as the library counts what it makes:
+// the blocks that the heap keeps among others once they are freed, rather than give them straight
+// back to the system. A body notes what its outline and its largest tree held, and a budget what
+// its records held at their most, each as it is freed, so that all that is noted is free, though
+// the heap may keep it. Nothing of the host's counts, however its own heap grows.
+//
+// The figures are the whole library's, since the heap is the process's: whichever run thread takes
+// them gives the heap back for all.
+
+/// What one body's outline and largest tree held, as the body is freed.
+void noteHeapHeldByBody(std::size_t bytes) noexcept;
+/// What one budget's records held at their most, as the budget is freed.
+void noteHeapHeldByRecords(std::size_t bytes) noexcept;
+
+/// The largest body noted since the last call, beside the largest records, since a body and its
+/// records are held at once; and starts again from nothing.
+std::size_t takeMostHeapHeld() noexcept;
+
+}  // namespace korvu
