@@ -1,6 +1,8 @@
 // Measures the shared library over loopback, each figure beside its reference, and prints a table.
 // The stand-in server lives in this process, so the processor and memory figures include its share.
 
+#include <lame/lame.h>
+#include <pthread.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <future>
@@ -18,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "core/protocol/TeaCipher.h"
 #include "korvu/korvu.h"
 #include "support/Environment.h"
 #include "support/MediaPort.h"
@@ -53,6 +57,24 @@ double percentile(Samples samples, double fraction) {
 }
 
 double median(Samples samples) { return percentile(std::move(samples), 0.5); }
+
+// What other work on the machine adds to a run, it never takes away: the fastest run is the
+// steadiest figure of the work itself.
+double fastest(const Samples& samples) { return *std::min_element(samples.begin(), samples.end()); }
+
+double processorMillisecondsOf(clockid_t clock) {
+  timespec time{};
+  require(clock_gettime(clock, &time) == 0, "thread clock");
+  return 1000.0 * static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+/// The processor time that the calling thread spends on `work`, in milliseconds.
+template <class Work>
+double threadMillisecondsOf(Work work) {
+  const double start = processorMillisecondsOf(CLOCK_THREAD_CPUTIME_ID);
+  work();
+  return processorMillisecondsOf(CLOCK_THREAD_CPUTIME_ID) - start;
+}
 
 std::string figure(double value, const char* unit) {
   char text[64];
@@ -192,7 +214,7 @@ struct ListCost {
   double processor;  // Of the whole process, from the request until the run thread has tidied up.
 };
 
-/// The medians of `rounds` lists of `count` terminals.
+/// The fastest of `rounds` lists of `count` terminals, and the median of their processor time.
 ListCost list(unsigned count, int rounds) {
   std::string elements = "<TerminalList>";
   for (unsigned id = 0; id < count; ++id) elements += terminal(static_cast<int>(id));
@@ -218,7 +240,7 @@ ListCost list(unsigned count, int rounds) {
     processor.push_back(processorMilliseconds() - processorBefore);
     theirs.push_back(bareParse(body));
   }
-  return {median(ours), median(theirs), median(processor)};
+  return {fastest(ours), fastest(theirs), median(processor)};
 }
 
 /// A host thread whose heap holds `blocks` small blocks, every other one of them freed, until it
@@ -246,7 +268,7 @@ class FragmentedHeap {
 void lists() {
   const ListCost small = list(10'000, 15);
   ratioRow("list of 10,000 terminals, first byte to callback", small.firstByteToCallback,
-           "bare TinyXML parse", small.parse, "ms", 2);
+           "bare TinyXML parse", small.parse, "ms", 1);
   ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
            small.firstByteToCallback, "ms", 12);
   // Whatever the library gives back to the system, the host's heap is not walked for it.
@@ -277,7 +299,7 @@ void pushes() {
     theirs.push_back(0);
     for (const std::string& body : bodies) theirs.back() += bareParse(body);
   }
-  ratioRow("100,000 pushed terminals", median(ours), "bare TinyXML parse of each", median(theirs),
+  ratioRow("100,000 pushed terminals", fastest(ours), "bare TinyXML parse of each", fastest(theirs),
            "ms", 2.5);
 }
 
@@ -374,6 +396,106 @@ std::string deepChild(int id) {
          repeat("</c>", kDepth - 2) + "</b>";
 }
 
+constexpr std::size_t kMaxFrameText = std::size_t{64} << 20;
+constexpr std::string_view kDeclaration =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
+
+/// As many terse records as their budget holds, and a last one with as many elements as a tree may
+/// have, whose names fill the rest of 64 MiB: each name takes as much of a string's room, beside
+/// TinyXML's element, as a node can have.
+std::string fullestList(const std::string& root, int records) {
+  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
+  std::string body = std::string(kDeclaration) + "<" + root + ">" + repeat("<a/>", records - 1) +
+                     "<a>";
+  const std::string end = "</a></" + root + ">";
+  const std::size_t nameBytes =
+      (kMaxFrameText - body.size() - end.size() - 1) / kNames - sizeof("</>") + 1;
+  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
+  for (std::size_t i = 0; i < kNames; ++i) body += name;
+  return body + end;
+}
+
+// The most records of each kind whose budget of 256 MiB holds them all.
+constexpr int kFullestAlarms = 21'000;
+constexpr int kFullestTerminals = 360'000;
+constexpr int kFullestTasks = 520'000;
+
+// The processor clock of the run thread that called a callback last, and the records that reached
+// the host since it was set.
+std::atomic<clockid_t> runThreadClock;
+std::atomic<unsigned> recordsDelivered;
+
+void noteRecords(unsigned count) { recordsDelivered += count; }
+
+// For a body that answers no request: kTerminal, the first of the data types, is 0.
+constexpr int kPushed = -1;
+
+/// The processor time that the run thread spends on `body`, answered to a list request of `type`
+/// or pushed: the fastest of three.
+double runThreadMilliseconds(int type, const std::string& body, const std::string& bodyFrame,
+                             unsigned delivered) {
+  Rig rig;
+  setCallbackHandle(rig.host, kOnCaptureItem, KORVU_CALLBACK(+[](ZTCap*) {
+                      clockid_t clock{};
+                      if (pthread_getcpuclockid(pthread_self(), &clock) == 0) runThreadClock = clock;
+                      noteDelivery(1);
+                    }));
+  const auto start = Clock::now();
+  rig.server.push(setPush("<CapList><Cap id='1'/></CapList>", "CapList"));
+  millisecondsUntilDelivered(start, 1);
+  setCallbackHandle(rig.host, kOnTerminalList,
+                    KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnPlayTaskList,
+                    KORVU_CALLBACK(+[](MZRTask*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnFireList,
+                    KORVU_CALLBACK(+[](ZTFire*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnFireItem, KORVU_CALLBACK(+[](ZTFire*) { noteRecords(1); }));
+  const clockid_t clock = runThreadClock;
+  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
+  Samples times;
+  for (int round = 0; round < 3; ++round) {
+    recordsDelivered = 0;
+    const double before = processorMillisecondsOf(clock);
+    if (type == kPushed) {
+      sendPush(rig, body, bodyFrame);
+    } else {
+      rig.server.next([&](Peer& peer, const Request& request) {
+        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+        peer.sendBytes(bodyFrame);
+      });
+      rig.host.request(getDataList, type);
+    }
+    // The first answer behind the body can come before the run thread has tidied up after it; the
+    // second cannot.
+    rig.host.request(delData, kTerminal, 1);
+    rig.host.request(delData, kTerminal, 1);
+    times.push_back(processorMillisecondsOf(clock) - before);
+    if (delivered != 0 && recordsDelivered != delivered) {
+      throw std::runtime_error("records of the fullest list: " +
+                               std::to_string(recordsDelivered) + " of " +
+                               std::to_string(delivered));
+    }
+  }
+  return fastest(times);
+}
+
+/// The processor time of deciphering `bodyFrame` and parsing its text with TinyXML: the fastest of
+/// three. The document's destruction is not counted.
+double readerMilliseconds(const std::string& bodyFrame) {
+  const TeaCipher cipher(kUsualKey.data(), 16, true);
+  Samples times;
+  for (int round = 0; round < 3; ++round) {
+    std::string text = bodyFrame.substr(6);
+    TiXmlDocument document;
+    times.push_back(threadMillisecondsOf([&] {
+      cipher.decipher(text.data(), text.data(), static_cast<int>(text.size() / 4));
+      document.Parse(text.c_str());
+    }));
+    require(!document.Error(), "parse");
+  }
+  return fastest(times);
+}
+
 void refusals() {
   // Refusing costs the scan alone. Of the broadcasts, the first alone is parsed; the region, read
   // alone, is refused as it would be in a list.
@@ -403,28 +525,38 @@ void refusals() {
     limitRow(growth, measured.megabytes, "MB", 300);
   }
 
-  // Whatever the shape of its children, a list costs at most a few times what nothing reading it
-  // costs, answered or pushed.
+  // Whatever the shape of its children, a list costs the run thread little more than any reader
+  // of it must spend: deciphering its frame and parsing it.
   const struct {
     const char* work;
-    const char* root;
-    int type;  // The list request that it answers; 0 for a push.
-    std::string (*child)(int);
-    int most;
+    int type;  // The list request that it answers, or kPushed.
+    std::function<std::string()> body;
+    unsigned delivered = 0;  // The records that reach the host, when they are counted.
   } lists[] = {
-      {"62 MB pushed broadcasts of 64 attributes each, first byte to the next answer",
-       "BroadcastList", 0, wideChild, 1 << 30},
-      {"4,000,000 distinct pushed broadcasts", "BroadcastList", 0, distinctChild, 4'000'000},
-      {"62 MB answered tasks of 64 attributes each", "TaskList", kPlayTask, wideChild, 1 << 30},
-      {"62 MB pushed terminals 248 deep", "TerminalList", 0, deepChild, 1 << 30},
-      {"62 MB pushed microphones 248 deep", "MicList", 0, deepChild, 1 << 30},
-      {"62 MB answered region list of distinct children", "BroadcastRegions", kRegion,
-       distinctChild, 1 << 30},
+      {"62 MB pushed broadcasts of 64 attributes each: the run thread's processor time", kPushed,
+       [] { return childrenUnder("BroadcastList", wideChild); }},
+      {"4,000,000 distinct pushed broadcasts", kPushed,
+       [] { return childrenUnder("BroadcastList", distinctChild, 4'000'000); }},
+      {"62 MB answered tasks of 64 attributes each", kPlayTask,
+       [] { return childrenUnder("TaskList", wideChild); }},
+      {"62 MB pushed terminals 248 deep", kPushed, [] { return childrenUnder("TerminalList", deepChild); }},
+      {"62 MB pushed microphones 248 deep", kPushed, [] { return childrenUnder("MicList", deepChild); }},
+      {"62 MB answered region list of distinct children", kRegion,
+       [] { return childrenUnder("BroadcastRegions", distinctChild); }},
+      {"64 MiB pushed alarms up to their budget, the last at the node limit", kPushed,
+       [] { return fullestList("FireList", kFullestAlarms); }, kFullestAlarms},
+      {"the same answered", kFire, [] { return fullestList("FireList", kFullestAlarms); },
+       kFullestAlarms},
+      {"the same: terminals", kTerminal, [] { return fullestList("TerminalList", kFullestTerminals); },
+       kFullestTerminals},
+      {"the same: tasks", kPlayTask, [] { return fullestList("TaskList", kFullestTasks); },
+       kFullestTasks},
   };
-  for (const auto& [work, root, type, child, most] : lists) {
-    const double read = refusal(type, childrenUnder(root, child, most)).milliseconds;
-    const double unread = refusal(type, childrenUnder("Unread", child, most)).milliseconds;
-    ratioRow(work, read, "under a root that nothing reads", unread, "ms", 3);
+  for (const auto& [work, type, make, delivered] : lists) {
+    const std::string body = make();
+    const std::string bodyFrame = serverFrame(body);
+    ratioRow(work, runThreadMilliseconds(type, body, bodyFrame, delivered),
+             "deciphering and a bare TinyXML parse", readerMilliseconds(bodyFrame), "ms", 1.5);
   }
 
   // A stop asked for once the body has had time to arrive, while it is being judged.
@@ -504,10 +636,6 @@ Cost costOf(const std::vector<std::string>& before, const std::string& answer,
   std::this_thread::sleep_for(2s);
   return {peak, statusMegabytes("VmRSS") - resident};
 }
-
-constexpr std::size_t kMaxFrameText = std::size_t{64} << 20;
-constexpr std::string_view kDeclaration =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
 
 /// `text` in frames of at most 64 MiB.
 std::vector<std::string> framesOf(std::string_view text) {
@@ -664,15 +792,8 @@ void frameCosts() {
   // Alarms whose records take nearly all of their budget, the last of them holding as many elements
   // as a tree may have, with names that fill the rest of the frame: each name takes as much of a
   // string's room, beside TinyXML's element, as a node can have.
-  constexpr int kAlarms = 21'000;
-  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
-  std::string widest =
-      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kAlarms - 1) + "<a>";
-  const std::size_t nameBytes =
-      (kMaxFrameText - widest.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
-  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
-  for (std::size_t i = 0; i < kNames; ++i) widest += name;
-  widest += "</a></FireList>";
+  constexpr int kAlarms = kFullestAlarms;
+  const std::string widest = fullestList("FireList", kAlarms);
   limitRow(
       "64 MiB frame: 21,000 terse alarms, the last holding 1,048,575 elements with names of 60 "
       "bytes:"
@@ -743,18 +864,58 @@ double percentOfACoreOver(std::chrono::seconds time) {
          static_cast<double>(time.count());
 }
 
-void streamCosts(const std::string& mp3) {
+// The stream of the computer's playback takes it as mono at this rate, and encodes it thus, a
+// chunk at a time.
+constexpr int kPlaybackRate = 44'100;
+constexpr int kPlaybackChunk = 480;
+
+/// The processor time of LAME encoding 5 s of what the computer plays, as the stream of its
+/// playback takes and encodes it: the fastest of three, in percent of a core over that time.
+double lamePercentOfACore(const std::string& soundPath) {
+  constexpr int kSeconds = 5;
+  const std::size_t bytes = std::size_t{kPlaybackRate} * kSeconds * sizeof(std::int16_t);
+  const std::string record =
+      "parec --device=@DEFAULT_MONITOR@ --no-remap --rate=44100 --channels=1 --format=s16le "
+      "--raw | head -c " +
+      std::to_string(bytes) + " > " + soundPath;
+  require(std::system(record.c_str()) == 0, "parec");
+  const std::string sound = readFile(soundPath);
+  require(sound.size() == bytes, "the sound played");
+  std::vector<std::int16_t> pcm(bytes / sizeof(std::int16_t));
+  std::memcpy(pcm.data(), sound.data(), bytes);
+  std::vector<unsigned char> mp3(7200 + 2 * kPlaybackChunk);
+  Samples times;
+  for (int round = 0; round < 3; ++round) {
+    const std::unique_ptr<lame_global_struct, int (*)(lame_t)> lame(lame_init(), lame_close);
+    require(lame && lame_set_in_samplerate(lame.get(), kPlaybackRate) == 0 &&
+                lame_set_quality(lame.get(), 4) == 0 && lame_set_mode(lame.get(), MONO) == 0 &&
+                lame_set_brate(lame.get(), 192) == 0 && lame_init_params(lame.get()) == 0,
+            "lame");
+    times.push_back(threadMillisecondsOf([&] {
+      for (std::size_t at = 0; at + kPlaybackChunk <= pcm.size(); at += kPlaybackChunk) {
+        require(lame_encode_buffer(lame.get(), &pcm[at], &pcm[at], kPlaybackChunk, mp3.data(),
+                                   static_cast<int>(mp3.size())) >= 0,
+                "encoding");
+      }
+    }));
+  }
+  return fastest(times) / (10.0 * kSeconds);
+}
+
+void streamCosts(const std::string& mp3, const std::string& soundPath) {
+  const double lame = lamePercentOfACore(soundPath);
   const struct {
     const char* work;
     TaskType type;
     bool playback;
+    bool encoded = false;  // Measured against LAME's encoding of the same sound.
   } streams[] = {
       {"processor time per stream: MP3 file", kTaskClientFile, false},
       {"the same: microphone as ADPCM", kTaskClientCapture, false},
       {"the same: playback as ADPCM", kTaskClientCapture, true},
-      {"the same: playback encoded to MP3", kTaskClientFile, true},
+      {"the same: playback encoded to MP3", kTaskClientFile, true, true},
   };
-  for (const auto& [work, type, playback] : streams) {
+  for (const auto& [work, type, playback, encoded] : streams) {
     const Rig rig;
     const auto unread = TestSocket::udp();  // So that no receiver's time is counted.
     rig.host.startTask(mp3, type, playback);
@@ -762,7 +923,13 @@ void streamCosts(const std::string& mp3) {
         setPush("<ClientTask Server='" + std::to_string(unread->port()) + "'/>", "ClientTask"));
     char first[2048];
     unread->receive(first);
-    limitRow(work, percentOfACoreOver(10s), "% of a core", 1);
+    if (!encoded) {
+      limitRow(work, percentOfACoreOver(10s), "% of a core", 1);
+      continue;
+    }
+    Samples percents;
+    for (int round = 0; round < 3; ++round) percents.push_back(percentOfACoreOver(5s));
+    ratioRow(work, fastest(percents), "LAME encoding that sound", lame, "% of a core", 1.25);
   }
 }
 
@@ -826,7 +993,7 @@ void run() {
   frameCosts();
   stopsAcrossFrames();
   pacing(mp3);
-  streamCosts(mp3);
+  streamCosts(mp3, (scratch.path() / "played.pcm").string());
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
   limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
   stops(mp3);
