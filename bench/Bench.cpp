@@ -173,6 +173,23 @@ double bareParse(const std::string& body) {
   return time;
 }
 
+/// The processor time of deciphering `bodyFrame` and parsing its text with TinyXML, the work that
+/// any reader of it must do: the fastest of `rounds`. The document's destruction is not counted.
+double readerMilliseconds(const std::string& bodyFrame, int rounds = 3) {
+  const TeaCipher cipher(kUsualKey.data(), 16, true);
+  Samples times;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text = bodyFrame.substr(6);
+    TiXmlDocument document;
+    times.push_back(threadMillisecondsOf([&] {
+      cipher.decipher(text.data(), text.data(), static_cast<int>(text.size() / 4));
+      document.Parse(text.c_str());
+    }));
+    require(!document.Error(), "parse");
+  }
+  return fastest(times);
+}
+
 void waitedRequest() {
   const Rig rig;
   const auto bare = TestSocket::connect(rig.server.port());
@@ -210,7 +227,7 @@ double processorMilliseconds() {
 
 struct ListCost {
   double firstByteToCallback;
-  double parse;      // Of a bare TinyXML parse.
+  double parse;      // Of deciphering and a bare TinyXML parse.
   double processor;  // Of the whole process, from the request until the run thread has tidied up.
 };
 
@@ -224,7 +241,7 @@ ListCost list(unsigned count, int rounds) {
   Rig rig;
   setCallbackHandle(rig.host, kOnTerminalList,
                     KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteDelivery(n); }));
-  Samples ours, theirs, processor;
+  Samples ours, processor;
   for (int round = 0; round < rounds; ++round) {
     const double processorBefore = processorMilliseconds();
     std::promise<Clock::time_point> firstByte;
@@ -238,9 +255,8 @@ ListCost list(unsigned count, int rounds) {
     ours.push_back(millisecondsUntilDelivered(firstByte.get_future().get(), count));
     rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
     processor.push_back(processorMilliseconds() - processorBefore);
-    theirs.push_back(bareParse(body));
   }
-  return {fastest(ours), fastest(theirs), median(processor)};
+  return {fastest(ours), readerMilliseconds(bodyFrame, rounds), median(processor)};
 }
 
 /// A host thread whose heap holds `blocks` small blocks, every other one of them freed, until it
@@ -268,7 +284,7 @@ class FragmentedHeap {
 void lists() {
   const ListCost small = list(10'000, 15);
   ratioRow("list of 10,000 terminals, first byte to callback", small.firstByteToCallback,
-           "bare TinyXML parse", small.parse, "ms", 1);
+           "deciphering and a bare TinyXML parse", small.parse, "ms", 1);
   ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
            small.firstByteToCallback, "ms", 12);
   // Whatever the library gives back to the system, the host's heap is not walked for it.
@@ -405,8 +421,8 @@ constexpr std::string_view kDeclaration =
 /// TinyXML's element, as a node can have.
 std::string fullestList(const std::string& root, int records) {
   constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
-  std::string body = std::string(kDeclaration) + "<" + root + ">" + repeat("<a/>", records - 1) +
-                     "<a>";
+  std::string body =
+      std::string(kDeclaration) + "<" + root + ">" + repeat("<a/>", records - 1) + "<a>";
   const std::string end = "</a></" + root + ">";
   const std::size_t nameBytes =
       (kMaxFrameText - body.size() - end.size() - 1) / kNames - sizeof("</>") + 1;
@@ -437,7 +453,8 @@ double runThreadMilliseconds(int type, const std::string& body, const std::strin
   Rig rig;
   setCallbackHandle(rig.host, kOnCaptureItem, KORVU_CALLBACK(+[](ZTCap*) {
                       clockid_t clock{};
-                      if (pthread_getcpuclockid(pthread_self(), &clock) == 0) runThreadClock = clock;
+                      if (pthread_getcpuclockid(pthread_self(), &clock) == 0)
+                        runThreadClock = clock;
                       noteDelivery(1);
                     }));
   const auto start = Clock::now();
@@ -471,27 +488,9 @@ double runThreadMilliseconds(int type, const std::string& body, const std::strin
     rig.host.request(delData, kTerminal, 1);
     times.push_back(processorMillisecondsOf(clock) - before);
     if (delivered != 0 && recordsDelivered != delivered) {
-      throw std::runtime_error("records of the fullest list: " +
-                               std::to_string(recordsDelivered) + " of " +
-                               std::to_string(delivered));
+      throw std::runtime_error("records of the fullest list: " + std::to_string(recordsDelivered) +
+                               " of " + std::to_string(delivered));
     }
-  }
-  return fastest(times);
-}
-
-/// The processor time of deciphering `bodyFrame` and parsing its text with TinyXML: the fastest of
-/// three. The document's destruction is not counted.
-double readerMilliseconds(const std::string& bodyFrame) {
-  const TeaCipher cipher(kUsualKey.data(), 16, true);
-  Samples times;
-  for (int round = 0; round < 3; ++round) {
-    std::string text = bodyFrame.substr(6);
-    TiXmlDocument document;
-    times.push_back(threadMillisecondsOf([&] {
-      cipher.decipher(text.data(), text.data(), static_cast<int>(text.size() / 4));
-      document.Parse(text.c_str());
-    }));
-    require(!document.Error(), "parse");
   }
   return fastest(times);
 }
@@ -539,16 +538,18 @@ void refusals() {
        [] { return childrenUnder("BroadcastList", distinctChild, 4'000'000); }},
       {"62 MB answered tasks of 64 attributes each", kPlayTask,
        [] { return childrenUnder("TaskList", wideChild); }},
-      {"62 MB pushed terminals 248 deep", kPushed, [] { return childrenUnder("TerminalList", deepChild); }},
-      {"62 MB pushed microphones 248 deep", kPushed, [] { return childrenUnder("MicList", deepChild); }},
+      {"62 MB pushed terminals 248 deep", kPushed,
+       [] { return childrenUnder("TerminalList", deepChild); }},
+      {"62 MB pushed microphones 248 deep", kPushed,
+       [] { return childrenUnder("MicList", deepChild); }},
       {"62 MB answered region list of distinct children", kRegion,
        [] { return childrenUnder("BroadcastRegions", distinctChild); }},
       {"64 MiB pushed alarms up to their budget, the last at the node limit", kPushed,
        [] { return fullestList("FireList", kFullestAlarms); }, kFullestAlarms},
       {"the same answered", kFire, [] { return fullestList("FireList", kFullestAlarms); },
        kFullestAlarms},
-      {"the same: terminals", kTerminal, [] { return fullestList("TerminalList", kFullestTerminals); },
-       kFullestTerminals},
+      {"the same: terminals", kTerminal,
+       [] { return fullestList("TerminalList", kFullestTerminals); }, kFullestTerminals},
       {"the same: tasks", kPlayTask, [] { return fullestList("TaskList", kFullestTasks); },
        kFullestTasks},
   };
