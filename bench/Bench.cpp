@@ -173,18 +173,20 @@ double bareParse(const std::string& body) {
   return time;
 }
 
-/// The processor time of deciphering `bodyFrame` and parsing its text with TinyXML, the work that
-/// any reader of it must do: the fastest of `rounds`. The document's destruction is not counted.
-double readerMilliseconds(const std::string& bodyFrame, int rounds = 3) {
+/// How long deciphering `bodyFrame` and parsing its text with TinyXML takes, the work that any
+/// reader of it must do: the fastest of `rounds`, in processor time or, for `elapsed`, in time that
+/// passes. The document's destruction is not counted.
+double readerMilliseconds(const std::string& bodyFrame, int rounds = 3, bool elapsed = false) {
   const TeaCipher cipher(kUsualKey.data(), 16, true);
   Samples times;
   for (int round = 0; round < rounds; ++round) {
     std::string text = bodyFrame.substr(6);
     TiXmlDocument document;
-    times.push_back(threadMillisecondsOf([&] {
+    const auto read = [&] {
       cipher.decipher(text.data(), text.data(), static_cast<int>(text.size() / 4));
       document.Parse(text.c_str());
-    }));
+    };
+    times.push_back(elapsed ? millisecondsOf(read) : threadMillisecondsOf(read));
     require(!document.Error(), "parse");
   }
   return fastest(times);
@@ -256,7 +258,7 @@ ListCost list(unsigned count, int rounds) {
     rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
     processor.push_back(processorMilliseconds() - processorBefore);
   }
-  return {fastest(ours), readerMilliseconds(bodyFrame, rounds), median(processor)};
+  return {fastest(ours), readerMilliseconds(bodyFrame, rounds, true), median(processor)};
 }
 
 /// A host thread whose heap holds `blocks` small blocks, every other one of them freed, until it
