@@ -177,6 +177,7 @@ double bareParse(const std::string& body) {
 /// reader of it must do: the fastest of `rounds`, in processor time or, for `elapsed`, in time that
 /// passes. The document's destruction is not counted.
 double readerMilliseconds(const std::string& bodyFrame, int rounds = 3, bool elapsed = false) {
+  // As the server and the library use it: 16 rounds, its words big-endian.
   const TeaCipher cipher(kUsualKey.data(), 16, true);
   Samples times;
   for (int round = 0; round < rounds; ++round) {
@@ -889,6 +890,7 @@ double lamePercentOfACore(const std::string& soundPath) {
   std::vector<unsigned char> mp3(7200 + 2 * kPlaybackChunk);
   Samples times;
   for (int round = 0; round < 3; ++round) {
+    // The stream's own settings: quality 4, mono, 192 kbit/s.
     const std::unique_ptr<lame_global_struct, int (*)(lame_t)> lame(lame_init(), lame_close);
     require(lame && lame_set_in_samplerate(lame.get(), kPlaybackRate) == 0 &&
                 lame_set_quality(lame.get(), 4) == 0 && lame_set_mode(lame.get(), MONO) == 0 &&
