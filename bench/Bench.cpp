@@ -880,7 +880,7 @@ double lamePercentOfACore(const std::string& soundPath) {
   const std::size_t bytes = std::size_t{kPlaybackRate} * kSeconds * sizeof(std::int16_t);
   const std::string record =
       "parec --device=@DEFAULT_MONITOR@ --no-remap --rate=44100 --channels=1 --format=s16le "
-      "--raw | head -c " +
+      "--raw 2>/dev/null | head -c " +
       std::to_string(bytes) + " > " + soundPath;
   require(std::system(record.c_str()) == 0, "parec");
   const std::string sound = readFile(soundPath);
