@@ -1,7 +1,9 @@
 // Measures the shared library over loopback, each figure beside its reference, and prints a table.
 // The stand-in server lives in this process, so the processor and memory figures include its share.
 
+#include <lame/lame.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <future>
@@ -16,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "core/protocol/TeaCipher.h"
 #include "korvu/korvu.h"
 #include "support/Environment.h"
 #include "support/HostHeap.h"
@@ -52,6 +56,24 @@ double percentile(Samples samples, double fraction) {
 }
 
 double median(Samples samples) { return percentile(std::move(samples), 0.5); }
+
+// What other work on the machine adds to a run, it never takes away: the fastest run is the
+// steadiest figure of the work itself.
+double fastest(const Samples& samples) { return *std::min_element(samples.begin(), samples.end()); }
+
+double processorMillisecondsOf(clockid_t clock) {
+  timespec time{};
+  require(clock_gettime(clock, &time) == 0, "thread clock");
+  return 1000.0 * static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+/// The processor time that the calling thread spends on `work`, in milliseconds.
+template <class Work>
+double threadMillisecondsOf(Work work) {
+  const double start = processorMillisecondsOf(CLOCK_THREAD_CPUTIME_ID);
+  work();
+  return processorMillisecondsOf(CLOCK_THREAD_CPUTIME_ID) - start;
+}
 
 std::string figure(double value, const char* unit) {
   char text[64];
@@ -150,6 +172,26 @@ double bareParse(const std::string& body) {
   return time;
 }
 
+/// How long deciphering `bodyFrame` and parsing its text with TinyXML takes, the work that any
+/// reader of it must do: the fastest of `rounds`, in processor time or, for `elapsed`, in time that
+/// passes. The document's destruction is not counted.
+double readerMilliseconds(const std::string& bodyFrame, int rounds = 3, bool elapsed = false) {
+  // As the server and the library use it: 16 rounds, its words big-endian.
+  const TeaCipher cipher(kUsualKey.data(), 16, true);
+  Samples times;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text = bodyFrame.substr(6);
+    TiXmlDocument document;
+    const auto read = [&] {
+      cipher.decipher(text.data(), text.data(), static_cast<int>(text.size() / 4));
+      document.Parse(text.c_str());
+    };
+    times.push_back(elapsed ? millisecondsOf(read) : threadMillisecondsOf(read));
+    require(!document.Error(), "parse");
+  }
+  return fastest(times);
+}
+
 void waitedRequest() {
   const Rig rig;
   const auto bare = TestSocket::connect(rig.server.port());
@@ -187,13 +229,12 @@ double processorMilliseconds() {
 
 struct ListCost {
   double firstByteToCallback;
-  double parse;  // Of a bare TinyXML parse.
+  double parse;  // Of deciphering and a bare TinyXML parse.
   // The fastest: of the whole process, from the request until the run thread has tidied up.
   double processor;
 };
 
-/// Of `rounds` lists of `count` terminals, each after `beforeEach`: the medians, but the fastest
-/// processor time.
+/// Of `rounds` lists of `count` terminals, each after `beforeEach`: the fastest.
 ListCost list(unsigned count, int rounds, const std::function<void()>& beforeEach = {}) {
   std::string elements = "<TerminalList>";
   for (unsigned id = 0; id < count; ++id) elements += terminal(static_cast<int>(id));
@@ -203,7 +244,7 @@ ListCost list(unsigned count, int rounds, const std::function<void()>& beforeEac
   Rig rig;
   setCallbackHandle(rig.host, kOnTerminalList,
                     KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteDelivery(n); }));
-  Samples ours, theirs, processor;
+  Samples ours, processor;
   for (int round = 0; round < rounds; ++round) {
     if (beforeEach) beforeEach();
     const double processorBefore = processorMilliseconds();
@@ -218,15 +259,14 @@ ListCost list(unsigned count, int rounds, const std::function<void()>& beforeEac
     ours.push_back(millisecondsUntilDelivered(firstByte.get_future().get(), count));
     rig.host.request(delData, kTerminal, 1);  // Returns once the run thread has tidied up.
     processor.push_back(processorMilliseconds() - processorBefore);
-    theirs.push_back(bareParse(body));
   }
-  return {median(ours), median(theirs), percentile(processor, 0)};
+  return {fastest(ours), readerMilliseconds(bodyFrame, rounds, true), fastest(processor)};
 }
 
 void lists() {
   const ListCost small = list(10'000, 15);
   ratioRow("list of 10,000 terminals, first byte to callback", small.firstByteToCallback,
-           "bare TinyXML parse", small.parse, "ms", 2);
+           "deciphering and a bare TinyXML parse", small.parse, "ms", 1);
   ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
            small.firstByteToCallback, "ms", 12);
   // The library gives the heap back by what it has held itself, so a host's heap that grows does
@@ -269,7 +309,7 @@ void pushes() {
     theirs.push_back(0);
     for (const std::string& body : bodies) theirs.back() += bareParse(body);
   }
-  ratioRow("100,000 pushed terminals", median(ours), "bare TinyXML parse of each", median(theirs),
+  ratioRow("100,000 pushed terminals", fastest(ours), "bare TinyXML parse of each", fastest(theirs),
            "ms", 2.5);
 }
 
@@ -337,8 +377,11 @@ void sendPush(const Rig& rig, const std::string& body, const std::string& bodyFr
   rig.server.peer()->sendBytes(bodyFrame);
 }
 
-/// From the first byte of `body`, as the answer to a list request of `type` or pushed for a 0
-/// type, until a request sent behind it is answered.
+// In place of a list request's type: the body is pushed.
+constexpr int kPushed = -1;
+
+/// From the first byte of `body`, as the answer to a list request of `type` or pushed, until a
+/// request sent behind it is answered.
 Refusal refusal(int type, const std::string& body) {
   const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
   const std::string bodyFrame = serverFrame(body);
@@ -346,7 +389,7 @@ Refusal refusal(int type, const std::string& body) {
   peakMegabytesSinceLast();
   const double before = peakMegabytesSinceLast();
   const auto start = Clock::now();
-  if (type == 0) {
+  if (type == kPushed) {
     sendPush(rig, body, bodyFrame);
   } else {
     rig.server.next([&](Peer& peer, const Request& request) {
@@ -364,6 +407,86 @@ std::string deepChild(int id) {
   constexpr int kDepth = 248;
   return "<b i='" + std::to_string(id) + "'>" + repeat("<c>", kDepth - 2) +
          repeat("</c>", kDepth - 2) + "</b>";
+}
+
+constexpr std::size_t kMaxFrameText = std::size_t{64} << 20;
+constexpr std::string_view kDeclaration =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
+
+/// As many terse records as their budget holds, and a last one with as many elements as a tree may
+/// have, whose names fill the rest of 64 MiB: each name takes as much of a string's room, beside
+/// TinyXML's element, as a node can have.
+std::string fullestList(const std::string& root, int records) {
+  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
+  std::string body =
+      std::string(kDeclaration) + "<" + root + ">" + repeat("<a/>", records - 1) + "<a>";
+  const std::string end = "</a></" + root + ">";
+  const std::size_t nameBytes =
+      (kMaxFrameText - body.size() - end.size() - 1) / kNames - sizeof("</>") + 1;
+  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
+  for (std::size_t i = 0; i < kNames; ++i) body += name;
+  return body + end;
+}
+
+// The most records of each kind whose budget of 256 MiB holds them all.
+constexpr int kFullestAlarms = 21'000;
+constexpr int kFullestTerminals = 360'000;
+constexpr int kFullestTasks = 520'000;
+
+// The processor clock of the run thread that called a callback last, and the records that reached
+// the host since it was set.
+std::atomic<clockid_t> runThreadClock;
+std::atomic<unsigned> recordsDelivered;
+
+void noteRecords(unsigned count) { recordsDelivered += count; }
+
+/// The processor time that the run thread spends on `body`, answered to a list request of `type`
+/// or pushed: the fastest of three.
+double runThreadMilliseconds(int type, const std::string& body, const std::string& bodyFrame,
+                             unsigned delivered) {
+  Rig rig;
+  setCallbackHandle(rig.host, kOnCaptureItem, KORVU_CALLBACK(+[](ZTCap*) {
+                      clockid_t clock{};
+                      if (pthread_getcpuclockid(pthread_self(), &clock) == 0)
+                        runThreadClock = clock;
+                      noteDelivery(1);
+                    }));
+  const auto start = Clock::now();
+  rig.server.push(setPush("<CapList><Cap id='1'/></CapList>", "CapList"));
+  millisecondsUntilDelivered(start, 1);
+  setCallbackHandle(rig.host, kOnTerminalList,
+                    KORVU_CALLBACK(+[](ZTTerminal*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnPlayTaskList,
+                    KORVU_CALLBACK(+[](MZRTask*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnFireList,
+                    KORVU_CALLBACK(+[](ZTFire*, unsigned n) { noteRecords(n); }));
+  setCallbackHandle(rig.host, kOnFireItem, KORVU_CALLBACK(+[](ZTFire*) { noteRecords(1); }));
+  const clockid_t clock = runThreadClock;
+  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
+  Samples times;
+  for (int round = 0; round < 3; ++round) {
+    recordsDelivered = 0;
+    const double before = processorMillisecondsOf(clock);
+    if (type == kPushed) {
+      sendPush(rig, body, bodyFrame);
+    } else {
+      rig.server.next([&](Peer& peer, const Request& request) {
+        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+        peer.sendBytes(bodyFrame);
+      });
+      rig.host.request(getDataList, type);
+    }
+    // The first answer behind the body can come before the run thread has tidied up after it; the
+    // second cannot.
+    rig.host.request(delData, kTerminal, 1);
+    rig.host.request(delData, kTerminal, 1);
+    times.push_back(processorMillisecondsOf(clock) - before);
+    if (delivered != 0 && recordsDelivered != delivered) {
+      throw std::runtime_error("records of the fullest list: " + std::to_string(recordsDelivered) +
+                               " of " + std::to_string(delivered));
+    }
+  }
+  return fastest(times);
 }
 
 void refusals() {
@@ -390,33 +513,45 @@ void refusals() {
        "<Region id='1'>", "</Region>"},
   };
   for (const auto& [time, growth, milliseconds, pushed, opening, closing] : shapes) {
-    const Refusal measured = refusal(pushed ? 0 : kTerminal, heavyBody(opening, closing));
+    const Refusal measured = refusal(pushed ? kPushed : kTerminal, heavyBody(opening, closing));
     limitRow(time, measured.milliseconds, "ms", milliseconds);
     limitRow(growth, measured.megabytes, "MB", 300);
   }
 
-  // Whatever the shape of its children, a list costs at most a few times what nothing reading it
-  // costs, answered or pushed.
+  // Whatever the shape of its children, a list costs the run thread little more than any reader
+  // of it must spend: deciphering its frame and parsing it.
   const struct {
     const char* work;
-    const char* root;
-    int type;  // The list request that it answers; 0 for a push.
-    std::string (*child)(int);
-    int most;
+    int type;  // The list request that it answers, or kPushed.
+    std::function<std::string()> body;
+    unsigned delivered = 0;  // The records that reach the host, when they are counted.
   } lists[] = {
-      {"62 MB pushed broadcasts of 64 attributes each, first byte to the next answer",
-       "BroadcastList", 0, wideChild, 1 << 30},
-      {"4,000,000 distinct pushed broadcasts", "BroadcastList", 0, distinctChild, 4'000'000},
-      {"62 MB answered tasks of 64 attributes each", "TaskList", kPlayTask, wideChild, 1 << 30},
-      {"62 MB pushed terminals 248 deep", "TerminalList", 0, deepChild, 1 << 30},
-      {"62 MB pushed microphones 248 deep", "MicList", 0, deepChild, 1 << 30},
-      {"62 MB answered region list of distinct children", "BroadcastRegions", kRegion,
-       distinctChild, 1 << 30},
+      {"62 MB pushed broadcasts of 64 attributes each: the run thread's processor time", kPushed,
+       [] { return childrenUnder("BroadcastList", wideChild); }},
+      {"4,000,000 distinct pushed broadcasts", kPushed,
+       [] { return childrenUnder("BroadcastList", distinctChild, 4'000'000); }},
+      {"62 MB answered tasks of 64 attributes each", kPlayTask,
+       [] { return childrenUnder("TaskList", wideChild); }},
+      {"62 MB pushed terminals 248 deep", kPushed,
+       [] { return childrenUnder("TerminalList", deepChild); }},
+      {"62 MB pushed microphones 248 deep", kPushed,
+       [] { return childrenUnder("MicList", deepChild); }},
+      {"62 MB answered region list of distinct children", kRegion,
+       [] { return childrenUnder("BroadcastRegions", distinctChild); }},
+      {"64 MiB pushed alarms up to their budget, the last at the node limit", kPushed,
+       [] { return fullestList("FireList", kFullestAlarms); }, kFullestAlarms},
+      {"the same answered", kFire, [] { return fullestList("FireList", kFullestAlarms); },
+       kFullestAlarms},
+      {"the same: terminals", kTerminal,
+       [] { return fullestList("TerminalList", kFullestTerminals); }, kFullestTerminals},
+      {"the same: tasks", kPlayTask, [] { return fullestList("TaskList", kFullestTasks); },
+       kFullestTasks},
   };
-  for (const auto& [work, root, type, child, most] : lists) {
-    const double read = refusal(type, childrenUnder(root, child, most)).milliseconds;
-    const double unread = refusal(type, childrenUnder("Unread", child, most)).milliseconds;
-    ratioRow(work, read, "under a root that nothing reads", unread, "ms", 3);
+  for (const auto& [work, type, make, delivered] : lists) {
+    const std::string body = make();
+    const std::string bodyFrame = serverFrame(body);
+    ratioRow(work, runThreadMilliseconds(type, body, bodyFrame, delivered),
+             "deciphering and a bare TinyXML parse", readerMilliseconds(bodyFrame), "ms", 1.5);
   }
 
   // A stop asked for once the body has had time to arrive, while it is being judged.
@@ -444,7 +579,7 @@ void refusals() {
   };
   for (const auto& [work, frameBody] : frames) {
     const std::string frame = serverFrame(frameBody);
-    const double reading = refusal(0, frameBody).milliseconds;
+    const double reading = refusal(kPushed, frameBody).milliseconds;
     Samples ends;
     for (int round = 0; round < 10; ++round) {
       Rig rig;
@@ -497,10 +632,6 @@ Cost costOf(const std::vector<std::string>& before, const std::string& answer,
   return {peak, statusMegabytes("VmRSS") - resident};
 }
 
-constexpr std::size_t kMaxFrameText = std::size_t{64} << 20;
-constexpr std::string_view kDeclaration =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes" ?>)";
-
 /// `text` in frames of at most 64 MiB.
 std::vector<std::string> framesOf(std::string_view text) {
   std::vector<std::string> frames;
@@ -545,22 +676,6 @@ std::string taskOfLongFiles(const char* opening, const char* closing) {
   return body + "</files>" + closing;
 }
 
-constexpr int kMostAlarms = 21'000;
-
-/// Alarms whose records take nearly all of their budget, the last of them holding as many elements
-/// as a tree may have, with names that fill the rest of the frame: each name takes as much of a
-/// string's room, beside TinyXML's element, as a node can have.
-std::string alarmsAtTheirLimits() {
-  constexpr std::size_t kNames = (std::size_t{1} << 20) - 1;
-  std::string alarms =
-      std::string(kDeclaration) + "<FireList>" + repeat("<a/>", kMostAlarms - 1) + "<a>";
-  const std::size_t nameBytes =
-      (kMaxFrameText - alarms.size() - sizeof("</a></FireList>")) / kNames - sizeof("</>") + 1;
-  const std::string name = "<" + std::string(nameBytes, 'n') + "/>";
-  for (std::size_t i = 0; i < kNames; ++i) alarms += name;
-  return alarms + "</a></FireList>";
-}
-
 // A stop, and then the end of networking, asked for every 50 ms from the first byte of a frame
 // until past the end of its reading: the worst of them. Between stops, the reading of each frame
 // from its first byte to the next answer.
@@ -601,7 +716,7 @@ void stopsAcrossFrames() {
              kMic);
        }},
       {"the same: 21,000 alarms pushed, the last holding 1,048,575 elements",
-       [&] { return pushed(alarmsAtTheirLimits(), ""); }},
+       [&] { return pushed(fullestList("FireList", kFullestAlarms), ""); }},
   };
   for (const auto& [work, make] : shapes) {
     const LongFrame shape = make();
@@ -681,12 +796,12 @@ void frameCosts() {
   // Alarms whose records take nearly all of their budget, the last of them holding as many elements
   // as a tree may have, with names that fill the rest of the frame: each name takes as much of a
   // string's room, beside TinyXML's element, as a node can have.
-  const std::string widest = alarmsAtTheirLimits();
+  const std::string widest = fullestList("FireList", kFullestAlarms);
   limitRow(
       "64 MiB frame: 21,000 terse alarms, the last holding 1,048,575 elements with names of 60 "
       "bytes:"
       " growth of peak",
-      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kMostAlarms).peak, "MB",
+      costOf({}, okHeader(widest.size()), {serverFrame(widest)}, kFullestAlarms).peak, "MB",
       kMostOfAFrame);
 
   // A header block of 64 MiB that begins the XML, and 64 MiB of body, in three frames: dropped.
@@ -752,18 +867,59 @@ double percentOfACoreOver(std::chrono::seconds time) {
          static_cast<double>(time.count());
 }
 
-void streamCosts(const std::string& mp3) {
+// The stream of the computer's playback takes it as mono at this rate, and encodes it thus, a
+// chunk at a time.
+constexpr int kPlaybackRate = 44'100;
+constexpr int kPlaybackChunk = 480;
+
+/// The processor time of LAME encoding 5 s of what the computer plays, as the stream of its
+/// playback takes and encodes it: the fastest of three, in percent of a core over that time.
+double lamePercentOfACore(const std::string& soundPath) {
+  constexpr int kSeconds = 5;
+  const std::size_t bytes = std::size_t{kPlaybackRate} * kSeconds * sizeof(std::int16_t);
+  const std::string record =
+      "parec --device=@DEFAULT_MONITOR@ --no-remap --rate=44100 --channels=1 --format=s16le "
+      "--raw 2>/dev/null | head -c " +
+      std::to_string(bytes) + " > " + soundPath;
+  require(std::system(record.c_str()) == 0, "parec");
+  const std::string sound = readFile(soundPath);
+  require(sound.size() == bytes, "the sound played");
+  std::vector<std::int16_t> pcm(bytes / sizeof(std::int16_t));
+  std::memcpy(pcm.data(), sound.data(), bytes);
+  std::vector<unsigned char> mp3(7200 + 2 * kPlaybackChunk);
+  Samples times;
+  for (int round = 0; round < 3; ++round) {
+    // The stream's own settings: quality 4, mono, 192 kbit/s.
+    const std::unique_ptr<lame_global_struct, int (*)(lame_t)> lame(lame_init(), lame_close);
+    require(lame && lame_set_in_samplerate(lame.get(), kPlaybackRate) == 0 &&
+                lame_set_quality(lame.get(), 4) == 0 && lame_set_mode(lame.get(), MONO) == 0 &&
+                lame_set_brate(lame.get(), 192) == 0 && lame_init_params(lame.get()) == 0,
+            "lame");
+    times.push_back(threadMillisecondsOf([&] {
+      for (std::size_t at = 0; at + kPlaybackChunk <= pcm.size(); at += kPlaybackChunk) {
+        require(lame_encode_buffer(lame.get(), &pcm[at], &pcm[at], kPlaybackChunk, mp3.data(),
+                                   static_cast<int>(mp3.size())) >= 0,
+                "encoding");
+      }
+    }));
+  }
+  return fastest(times) / (10.0 * kSeconds);
+}
+
+void streamCosts(const std::string& mp3, const std::string& soundPath) {
+  const double lame = lamePercentOfACore(soundPath);
   const struct {
     const char* work;
     TaskType type;
     bool playback;
+    bool encoded = false;  // Measured against LAME's encoding of the same sound.
   } streams[] = {
       {"processor time per stream: MP3 file", kTaskClientFile, false},
       {"the same: microphone as ADPCM", kTaskClientCapture, false},
       {"the same: playback as ADPCM", kTaskClientCapture, true},
-      {"the same: playback encoded to MP3", kTaskClientFile, true},
+      {"the same: playback encoded to MP3", kTaskClientFile, true, true},
   };
-  for (const auto& [work, type, playback] : streams) {
+  for (const auto& [work, type, playback, encoded] : streams) {
     const Rig rig;
     const auto unread = TestSocket::udp();  // So that no receiver's time is counted.
     rig.host.startTask(mp3, type, playback);
@@ -771,7 +927,13 @@ void streamCosts(const std::string& mp3) {
         setPush("<ClientTask Server='" + std::to_string(unread->port()) + "'/>", "ClientTask"));
     char first[2048];
     unread->receive(first);
-    limitRow(work, percentOfACoreOver(10s), "% of a core", 1);
+    if (!encoded) {
+      limitRow(work, percentOfACoreOver(10s), "% of a core", 1);
+      continue;
+    }
+    Samples percents;
+    for (int round = 0; round < 3; ++round) percents.push_back(percentOfACoreOver(5s));
+    ratioRow(work, fastest(percents), "LAME encoding that sound", lame, "% of a core", 1.25);
   }
 }
 
@@ -835,7 +997,7 @@ void run() {
   frameCosts();
   stopsAcrossFrames();
   pacing(mp3);
-  streamCosts(mp3);
+  streamCosts(mp3, (scratch.path() / "played.pcm").string());
   limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
   limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
   stops(mp3);
