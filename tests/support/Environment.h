@@ -11,7 +11,7 @@ void setEnvironment(const char* name, const char* value);
 /// What the process holds that a leak would add to.
 struct Footprint {
   int threads = 0;
-  int descriptors = 0;  ///< Handles but the wait objects of locks, on Windows.
+  int descriptors = 0;  ///< Handles, on Windows.
   long heapKiB = 0;     ///< Allocated and not freed.
   long residentKiB = 0;
 };

@@ -11,7 +11,7 @@ namespace korvu {
 // the heap may keep it. Nothing of the host's counts, however its own heap grows.
 //
 // The figures are the whole library's, since the heap is the process's: whichever run thread takes
-// them gives the heap back for all.
+// them gives the heap back for all, unless it has been stopped, when they are let go.
 
 /// What one body's outline and largest tree held, as the body is freed.
 void noteHeapHeldByBody(std::size_t bytes) noexcept;

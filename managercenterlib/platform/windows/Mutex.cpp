@@ -5,20 +5,24 @@
 namespace korvu::platform {
 namespace {
 
-CRITICAL_SECTION* sectionIn(void* room) { return static_cast<CRITICAL_SECTION*>(room); }
+SRWLOCK* lockIn(void* room) { return static_cast<SRWLOCK*>(room); }
 
 }  // namespace
 
-// Without its debugging record, a critical section allocates nothing.
+// A slim lock is one word that the system waits on by its address: it allocates nothing and opens
+// no handle, not even at its first contention, as a critical section may. So what the process holds
+// does not change with how its threads happen to meet. It is not re-entrant, which RecursiveLock
+// sees to.
 Mutex::Mutex() noexcept {
-  static_assert(sizeof(CRITICAL_SECTION) <= sizeof native_);
-  InitializeCriticalSectionEx(sectionIn(native_), 0, CRITICAL_SECTION_NO_DEBUG_INFO);
+  static_assert(sizeof(SRWLOCK) <= sizeof native_);
+  InitializeSRWLock(lockIn(native_));
 }
 
-Mutex::~Mutex() { DeleteCriticalSection(sectionIn(native_)); }
+// An SRW lock needs no winding up.
+Mutex::~Mutex() = default;
 
-void Mutex::lock() noexcept { EnterCriticalSection(sectionIn(native_)); }
+void Mutex::lock() noexcept { AcquireSRWLockExclusive(lockIn(native_)); }
 
-void Mutex::unlock() noexcept { LeaveCriticalSection(sectionIn(native_)); }
+void Mutex::unlock() noexcept { ReleaseSRWLockExclusive(lockIn(native_)); }
 
 }  // namespace korvu::platform

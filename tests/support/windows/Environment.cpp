@@ -6,12 +6,10 @@
 // After <windows.h>, which they need.
 #include <psapi.h>
 #include <tlhelp32.h>
-#include <winternl.h>
 
 #include <malloc.h>
 
 #include <cstdint>
-#include <string_view>
 
 namespace korvu::test {
 namespace {
@@ -28,24 +26,12 @@ int countThreads() {
   return count;
 }
 
-// A lock's wait object, which Wine makes the first time the lock is contended and closes with it.
-// A lock that lasts as long as the process gets one once, at a moment that depends on how threads
-// interleave; a lock that leaks takes heap with it, which is counted apart.
-bool isWaitObjectOfALock(HANDLE handle) {
-  alignas(PUBLIC_OBJECT_TYPE_INFORMATION) unsigned char type[512];
-  ULONG length = 0;
-  if (NtQueryObject(handle, ObjectTypeInformation, type, sizeof type, &length) != 0) return false;
-  const UNICODE_STRING& name = reinterpret_cast<PUBLIC_OBJECT_TYPE_INFORMATION*>(type)->TypeName;
-  return std::wstring_view(name.Buffer, name.Length / sizeof(wchar_t)) == L"Semaphore";
-}
-
 // Wine's GetProcessHandleCount is a stub, so the handles are probed. They are small multiples of 4.
 int countHandles() {
   int count = 0;
   for (std::uintptr_t value = 4; value < 40000; value += 4) {
-    const auto handle = reinterpret_cast<HANDLE>(value);
     DWORD flags = 0;
-    count += GetHandleInformation(handle, &flags) != 0 && !isWaitObjectOfALock(handle);
+    count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
   }
   return count;
 }
