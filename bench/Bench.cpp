@@ -380,24 +380,26 @@ void sendPush(const Rig& rig, const std::string& body, const std::string& bodyFr
 // In place of a list request's type: the body is pushed.
 constexpr int kPushed = -1;
 
+/// Sends `body`, whose frame is `bodyFrame`, pushed or as the answer to a list request of `type`.
+void sendBody(Rig& rig, int type, const std::string& body, const std::string& bodyFrame) {
+  if (type == kPushed) return sendPush(rig, body, bodyFrame);
+  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
+  rig.server.next([&](Peer& peer, const Request& request) {
+    peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
+    peer.sendBytes(bodyFrame);
+  });
+  rig.host.request(getDataList, type);
+}
+
 /// From the first byte of `body`, as the answer to a list request of `type` or pushed, until a
 /// request sent behind it is answered.
 Refusal refusal(int type, const std::string& body) {
-  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
   const std::string bodyFrame = serverFrame(body);
   Rig rig;
   peakMegabytesSinceLast();
   const double before = peakMegabytesSinceLast();
   const auto start = Clock::now();
-  if (type == kPushed) {
-    sendPush(rig, body, bodyFrame);
-  } else {
-    rig.server.next([&](Peer& peer, const Request& request) {
-      peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
-      peer.sendBytes(bodyFrame);
-    });
-    rig.host.request(getDataList, type);
-  }
+  sendBody(rig, type, body, bodyFrame);
   rig.host.request(delData, kTerminal, 1);
   return {millisecondsBetween(start, Clock::now()), peakMegabytesSinceLast() - before};
 }
@@ -462,20 +464,11 @@ double runThreadMilliseconds(int type, const std::string& body, const std::strin
                     KORVU_CALLBACK(+[](ZTFire*, unsigned n) { noteRecords(n); }));
   setCallbackHandle(rig.host, kOnFireItem, KORVU_CALLBACK(+[](ZTFire*) { noteRecords(1); }));
   const clockid_t clock = runThreadClock;
-  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
   Samples times;
   for (int round = 0; round < 3; ++round) {
     recordsDelivered = 0;
     const double before = processorMillisecondsOf(clock);
-    if (type == kPushed) {
-      sendPush(rig, body, bodyFrame);
-    } else {
-      rig.server.next([&](Peer& peer, const Request& request) {
-        peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
-        peer.sendBytes(bodyFrame);
-      });
-      rig.host.request(getDataList, type);
-    }
+    sendBody(rig, type, body, bodyFrame);
     // The first answer behind the body can come before the run thread has tidied up after it; the
     // second cannot.
     rig.host.request(delData, kTerminal, 1);
