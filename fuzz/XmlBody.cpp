@@ -9,6 +9,7 @@
 
 #include "Require.h"
 #include "core/protocol/MessageBody.h"
+#include "core/protocol/XmlTree.h"
 #include "support/TreeNodes.h"
 #include "support/Xml.h"
 
@@ -86,7 +87,7 @@ void checkChild(const std::string& child) {
   const bool parsed = element.Parse(child.c_str(), nullptr, TIXML_ENCODING_UTF8) != nullptr;
   fuzz::require(scan.isSafe() == parsed);
   if (!parsed) return;
-  TiXmlDocument made;
+  XmlTree made;
   buildXmlTree(made, child);
   std::string alone;
   describe(element, alone);
@@ -105,7 +106,7 @@ void checkText(const std::string& text) {
   fuzz::require(scan.isSafe() == !tree.Error());
   if (!scan.isSafe()) return;
   fuzz::require(test::nodesOf(tree) <= scan.nodes);
-  TiXmlDocument made;
+  XmlTree made;
   buildXmlTree(made, text);
   fuzz::require(described(made) == described(tree));
 

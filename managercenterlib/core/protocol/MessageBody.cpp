@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/protocol/XmlTree.h"
 #include "core/support/Diagnostic.h"
 #include "core/support/HeapHeld.h"
 #include "platform/BulkMemory.h"
@@ -42,12 +43,14 @@ void moveValue(TiXmlAttribute& attribute, std::string value) {
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
  public:
-  TreeBuilder(TiXmlNode& root, const std::atomic<bool>* stop) : open_{&root}, stop_(stop) {}
+  TreeBuilder(XmlTree& tree, const std::atomic<bool>* stop)
+      : open_{&tree}, pool_(tree.pool()), stop_(stop) {}
 
+  // The tree owns the element from here on, and its pool the element's room.
   void open(std::string_view name, int, std::size_t) override {
-    auto element = std::make_unique<TiXmlElement>(std::string(name));
-    heapBytes_ += platform::heapBytes(sizeof(TiXmlElement)) + heapBytesOf(element->ValueStr());
-    open_.push_back(open_.back()->LinkEndChild(element.release()));
+    TiXmlElement* const element = new (pool_) PooledElement(std::string(name));
+    heapBytes_ += heapBytesOf(element->ValueStr());
+    open_.push_back(open_.back()->LinkEndChild(element));
   }
 
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
@@ -66,10 +69,11 @@ class TreeBuilder final : public XmlSink {
   }
 
   /// What the nodes made so far hold of the heap.
-  std::size_t heapBytes() const { return heapBytes_; }
+  std::size_t heapBytes() const { return heapBytes_ + pool_.heapBytes(); }
 
  private:
   std::vector<TiXmlNode*> open_;
+  ElementPool& pool_;
   const std::atomic<bool>* const stop_;
   std::size_t heapBytes_ = 0;
 };
@@ -214,38 +218,38 @@ class OutlineFinder final : public XmlSink {
 
 // Every node takes a byte of the text at least, so only a text longer than the limit can make too
 // many: that one is counted first, so that nothing is made of it when it does.
-XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most,
+XmlScan buildXmlTree(XmlTree& tree, std::string_view text, std::size_t most,
                      const std::atomic<bool>* stop, std::size_t* heapBytes) {
-  root.Clear();
+  tree.clear();
   if (heapBytes) *heapBytes = 0;
   const XmlScanLimits limits = treeLimits(most, stop);
   if (text.size() >= limits.wholeNodes) {
     const XmlScan counted = scanXml(text, limits);
     if (!counted.isSafe()) return counted;
   }
-  TreeBuilder builder(root, stop);
+  TreeBuilder builder(tree, stop);
   const XmlScan scan = scanXml(text, limits, &builder);
   if (heapBytes) *heapBytes = builder.heapBytes();
-  if (!scan.isSafe()) root.Clear();
+  if (!scan.isSafe()) tree.clear();
   return scan;
 }
 
 namespace {
 
-// Makes under `root` the tree of a child, as buildXmlTree() does, in place of the tree of the child
+// Makes in `tree` the tree of a child, as buildXmlTree() does, in place of the tree of the child
 // before, whose nodes serve again when the two are of one shape. `heapBytes` is what the tree holds
 // of the heap, before and after.
-XmlScan remakeXmlTree(TiXmlNode& root, std::string_view child, std::size_t most,
+XmlScan remakeXmlTree(XmlTree& tree, std::string_view child, std::size_t most,
                       const std::atomic<bool>* stop, std::size_t& heapBytes) {
-  if (root.FirstChild()) {
-    TreeReuser reuser(root, stop);
+  if (tree.FirstChild()) {
+    TreeReuser reuser(tree, stop);
     const XmlScan scan = scanXml(child, treeLimits(most, stop), &reuser);
     if (scan.isSafe() && reuser.isSame()) {
       heapBytes = reuser.heapBytes(heapBytes);
       return scan;
     }
   }
-  return buildXmlTree(root, child, most, stop, &heapBytes);
+  return buildXmlTree(tree, child, most, stop, &heapBytes);
 }
 
 }  // namespace
@@ -317,7 +321,7 @@ const MessageBody::TopLevel* MessageBody::firstNamed(const char* name) const {
 XmlReader MessageBody::made(const TopLevel& element) const {
   if (!made_ || madeAt_ != element.start) {
     made_.reset();
-    made_ = std::make_unique<TiXmlDocument>();
+    made_ = std::make_unique<XmlTree>();
     madeAt_ = element.start;
     std::size_t heapBytes = 0;
     reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_, &heapBytes));
@@ -340,7 +344,7 @@ bool MessageBody::forEachElement(const char* name,
                                  const std::function<bool(const XmlReader&)>& visit) const {
   if (!has(name)) return !isStopped();
   made_.reset();  // One tree at a time.
-  TiXmlDocument tree;
+  XmlTree tree;
   bool visited = true;
   TopLevelFinder finder([&](std::string_view found, std::size_t start, std::size_t end) {
     if (name && found != name) return true;
@@ -407,7 +411,7 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
   }
   // A child just like the one before it is the same element, which is not made again. So a long
   // run of alike children costs little more than their scan.
-  TiXmlDocument tree;
+  XmlTree tree;
   std::size_t treeHeapBytes = 0;
   std::string_view madeChild;
   std::size_t seen = 0;

@@ -15,19 +15,18 @@
 #include "core/protocol/ZTMsgCheck.h"
 #include "core/support/Owned.h"
 
-class TiXmlDocument;
-class TiXmlNode;
-
 namespace korvu {
 
-/// Makes under `root` the elements of a text, with their attributes, as TinyXML's parser would; no
+class XmlTree;
+
+/// Makes in `tree` the elements of a text, with their attributes, as TinyXML's parser would; no
 /// reader looks at the other nodes, which are left out. A text that would make more than `most`
-/// nodes under `root` is refused before any node is made; `most` is never more than kMaxXmlNodes,
-/// whatever a caller asks, so that no tree can be larger. It is made a little at a time, so that a
-/// stop is seen. Unless the verdict is safe, as for a text that TinyXML would not read, `root` is
-/// left empty. `heapBytes`, when given, is set to what the nodes made held of the heap, which a
-/// tree that was refused once made held until then.
-XmlScan buildXmlTree(TiXmlNode& root, std::string_view text, std::size_t most = kMaxXmlNodes,
+/// nodes under the document is refused before any node is made; `most` is never more than
+/// kMaxXmlNodes, whatever a caller asks, so that no tree can be larger. It is made a little at a
+/// time, so that a stop is seen. Unless the verdict is safe, as for a text that TinyXML would not
+/// read, `tree` is left empty. `heapBytes`, when given, is set to what the nodes made held of the
+/// heap, which a tree that was refused once made held until then.
+XmlScan buildXmlTree(XmlTree& tree, std::string_view text, std::size_t most = kMaxXmlNodes,
                      const std::atomic<bool>* stop = nullptr, std::size_t* heapBytes = nullptr);
 
 /// What one body may make: trees, each of one element, and records.
@@ -113,7 +112,7 @@ class MessageBody {
   const BodyLimits limits_;
   mutable std::unique_ptr<Outline> outline_;
   /// The top-level element that was made last, and where it starts.
-  mutable std::unique_ptr<TiXmlDocument> made_;
+  mutable std::unique_ptr<XmlTree> made_;
   mutable std::size_t madeAt_ = 0;
   mutable std::optional<MessageKind> kind_;
   mutable bool reported_ = false;

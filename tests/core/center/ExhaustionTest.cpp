@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/protocol/MessageBody.h"
+#include "core/protocol/XmlTree.h"
 #include "korvu/korvu.h"
 #include "managers/RecordReading.h"
 #include "managers/ZTTaskBaseManage.h"
@@ -203,12 +204,24 @@ long allocationsIn(Work work) {
 TEST(Exhaustion, ATreeBeyondItsLimitIsRefusedBeforeAnyNodeIsMade) {
   constexpr std::size_t kMost = 1000;
   const std::string text = xml("<a>" + repeat("<b c='1'/>", kMost) + "</a>");
-  TiXmlDocument made;
+  XmlTree made;
   XmlScan built;
   const long building = allocationsIn([&] { built = buildXmlTree(made, text, kMost); });
   const long scanning = allocationsIn([&] { scanXml(text, {.wholeNodes = kMost + 1}); });
   EXPECT_EQ(built.verdict, XmlScan::Verdict::kTooLarge);
   EXPECT_EQ(building, scanning);
+}
+
+// The elements of a tree lie in blocks of its own, so that a tree of many elements is made and let
+// go a block at a time: what each element takes beyond that is its name and attributes.
+TEST(Exhaustion, ATreeTakesItsElementsInBlocks) {
+  constexpr int kElements = 100'000;
+  const std::string text = xml("<a>" + repeat("<b/>", kElements) + "</a>");
+  const long building = allocationsIn([&] {
+    XmlTree made;
+    ASSERT_TRUE(buildXmlTree(made, text).isSafe());
+  });
+  EXPECT_LT(building, kElements / 100);
 }
 
 // The cache is refreshed from each task, made once; whether the body has one is the scan's to say.

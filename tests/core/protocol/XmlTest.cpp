@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/protocol/MessageBody.h"
+#include "core/protocol/XmlTree.h"
 #include "core/protocol/XmlWriter.h"
 #include "support/TreeNodes.h"
 
@@ -212,7 +213,7 @@ TEST(Xml, ATreeIsRefusedAndLeftEmptyWhenItWouldHaveMoreNodesThanTheLimit) {
     ASSERT_FALSE(tree.Error()) << elements;
     // Beside the document, which is the caller's.
     const std::size_t nodes = nodesOf(tree) - 1;
-    TiXmlDocument made;
+    XmlTree made;
     EXPECT_TRUE(buildXmlTree(made, body, nodes).isSafe()) << elements;
     EXPECT_TRUE(made.FirstChildElement("a")) << elements;
     EXPECT_EQ(buildXmlTree(made, body, nodes - 1).verdict, XmlScan::Verdict::kTooLarge) << elements;
@@ -220,7 +221,7 @@ TEST(Xml, ATreeIsRefusedAndLeftEmptyWhenItWouldHaveMoreNodesThanTheLimit) {
   }
   // However many a caller allows.
   const std::string large = "<a>" + repeat("<b/>", kMaxXmlNodes - 1) + "</a>";
-  TiXmlDocument made;
+  XmlTree made;
   EXPECT_TRUE(buildXmlTree(made, large, SIZE_MAX).isSafe());
   EXPECT_EQ(buildXmlTree(made, "<a>" + large + "</a>", SIZE_MAX).verdict,
             XmlScan::Verdict::kTooLarge);

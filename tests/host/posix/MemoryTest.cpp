@@ -43,9 +43,11 @@ std::string longList() {
 std::string alarmsOfHeldRegions() {
   return "<FireList>" + repeat("<a id='1'/>", 7'000) + "</FireList>";
 }
-/// One alarm whose tree has 400,000 elements of more than 200 bytes each.
+/// One alarm whose tree has 300,000 elements, each with an attribute that holds 256 bytes of the
+/// heap: the elements themselves lie in blocks mapped by themselves.
 std::string alarmOfHeldElements() {
-  return "<FireList><a id='1'>" + repeat("<n/>", 400'000) + "</a></FireList>";
+  return "<FireList><a id='1'>" + repeat("<n v='" + std::string(100, 'v') + "'/>", 300'000) +
+         "</a></FireList>";
 }
 
 // The heap gives most of what a body took back by itself, and giving back the rest walks every
