@@ -43,11 +43,13 @@ std::string longList() {
 std::string alarmsOfHeldRegions() {
   return "<FireList>" + repeat("<a id='1'/>", 7'000) + "</FireList>";
 }
-/// One alarm whose tree has 300,000 elements, each with an attribute that holds 256 bytes of the
-/// heap: the elements themselves lie in blocks mapped by themselves.
+/// One alarm whose tree has 60,000 elements, each with eight attributes that hold 176 bytes of the
+/// heap each: the elements themselves lie in blocks mapped by themselves.
 std::string alarmOfHeldElements() {
-  return "<FireList><a id='1'>" + repeat("<n v='" + std::string(100, 'v') + "'/>", 300'000) +
-         "</a></FireList>";
+  std::string element = "<n";
+  for (const char name : std::string_view("abcdefgh"))
+    element += std::string(" ") + name + "='" + std::string(16, 'v') + "'";
+  return "<FireList><a id='1'>" + repeat(element + "/>", 60'000) + "</a></FireList>";
 }
 
 // The heap gives most of what a body took back by itself, and giving back the rest walks every
