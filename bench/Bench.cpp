@@ -832,26 +832,37 @@ Schedule scheduleOf(const std::vector<MediaPort::Packet>& frames) {
   return {percentile(lateness, 0.99), std::abs(drift)};
 }
 
+// Each round plays the file through the library and through `ffmpeg -re` at the same time, so that
+// both meet the same load; the steadiest round of each is the figure.
 void pacing(const std::string& mp3) {
-  const MediaPort ours(MediaPort::Mode::kUdp), theirs(MediaPort::Mode::kUdp);
-  {
-    const Rig rig;
-    rig.host.startTask(mp3);
-    rig.server.push(ours.order());
-    std::this_thread::sleep_for(20s);
-    require(ours.sound(readFile(mp3).size()) == readFile(mp3), "stream");
-  }
+  const std::string file = readFile(mp3);
   const std::string ffmpeg = "ffmpeg -nostdin -v error -re -i " + mp3 +
                              " -map 0:a -c copy -flush_packets 1 -f data udp://127.0.0.1:";
-  require(std::system((ffmpeg + std::to_string(theirs.port())).c_str()) == 0, "ffmpeg");
-  require(eventually([&] { return theirs.packets().size() == ours.packets().size(); }),
-          "ffmpeg's frames");
-
-  const Schedule own = scheduleOf(ours.packets());
-  const Schedule reference = scheduleOf(theirs.packets());
-  row("MP3 stream of 20 s, 99th percentile off schedule", figure(own.offBy, "ms"),
-      "`ffmpeg -re` " + figure(reference.offBy, "ms"), "lower", own.offBy < reference.offBy);
-  limitRow("drift over that stream", own.drift, "ms", kFrameMs);
+  Samples own, reference;
+  double drift = 0;
+  for (int round = 0; round < 3; ++round) {
+    const MediaPort ours(MediaPort::Mode::kUdp), theirs(MediaPort::Mode::kUdp);
+    {
+      const Rig rig;
+      rig.host.startTask(mp3);
+      auto played = std::async(std::launch::async, [&] {
+        return std::system((ffmpeg + std::to_string(theirs.port())).c_str());
+      });
+      rig.server.push(ours.order());
+      require(played.get() == 0, "ffmpeg");
+      require(ours.sound(file.size()) == file, "stream");
+    }
+    require(eventually([&] { return theirs.packets().size() == ours.packets().size(); }),
+            "ffmpeg's frames");
+    const Schedule schedule = scheduleOf(ours.packets());
+    own.push_back(schedule.offBy);
+    reference.push_back(scheduleOf(theirs.packets()).offBy);
+    drift = std::max(drift, schedule.drift);
+  }
+  row("MP3 stream of 20 s, 99th percentile off schedule, steadiest of 3",
+      figure(fastest(own), "ms"), "`ffmpeg -re` beside it " + figure(fastest(reference), "ms"),
+      "lower", fastest(own) < fastest(reference));
+  limitRow("drift over that stream, worst of 3", drift, "ms", kFrameMs);
 }
 
 double percentOfACoreOver(std::chrono::seconds time) {
