@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -831,26 +832,37 @@ Schedule scheduleOf(const std::vector<MediaPort::Packet>& frames) {
   return {percentile(lateness, 0.99), std::abs(drift)};
 }
 
+// Each round plays the file through the library and through `ffmpeg -re` at the same time, so that
+// both meet the same load; the steadiest round of each is the figure.
 void pacing(const std::string& mp3) {
-  const MediaPort ours(MediaPort::Mode::kUdp), theirs(MediaPort::Mode::kUdp);
-  {
-    const Rig rig;
-    rig.host.startTask(mp3);
-    rig.server.push(ours.order());
-    std::this_thread::sleep_for(20s);
-    require(ours.sound(readFile(mp3).size()) == readFile(mp3), "stream");
-  }
+  const std::string file = readFile(mp3);
   const std::string ffmpeg = "ffmpeg -nostdin -v error -re -i " + mp3 +
                              " -map 0:a -c copy -flush_packets 1 -f data udp://127.0.0.1:";
-  require(std::system((ffmpeg + std::to_string(theirs.port())).c_str()) == 0, "ffmpeg");
-  require(eventually([&] { return theirs.packets().size() == ours.packets().size(); }),
-          "ffmpeg's frames");
-
-  const Schedule own = scheduleOf(ours.packets());
-  const Schedule reference = scheduleOf(theirs.packets());
-  row("MP3 stream of 20 s, 99th percentile off schedule", figure(own.offBy, "ms"),
-      "`ffmpeg -re` " + figure(reference.offBy, "ms"), "lower", own.offBy < reference.offBy);
-  limitRow("drift over that stream", own.drift, "ms", kFrameMs);
+  Samples own, reference;
+  double drift = 0;
+  for (int round = 0; round < 3; ++round) {
+    const MediaPort ours(MediaPort::Mode::kUdp), theirs(MediaPort::Mode::kUdp);
+    {
+      const Rig rig;
+      rig.host.startTask(mp3);
+      auto played = std::async(std::launch::async, [&] {
+        return std::system((ffmpeg + std::to_string(theirs.port())).c_str());
+      });
+      rig.server.push(ours.order());
+      require(played.get() == 0, "ffmpeg");
+      require(ours.sound(file.size()) == file, "stream");
+    }
+    require(eventually([&] { return theirs.packets().size() == ours.packets().size(); }),
+            "ffmpeg's frames");
+    const Schedule schedule = scheduleOf(ours.packets());
+    own.push_back(schedule.offBy);
+    reference.push_back(scheduleOf(theirs.packets()).offBy);
+    drift = std::max(drift, schedule.drift);
+  }
+  row("MP3 stream of 20 s, 99th percentile off schedule, steadiest of 3",
+      figure(fastest(own), "ms"), "`ffmpeg -re` beside it " + figure(fastest(reference), "ms"),
+      "lower", fastest(own) < fastest(reference));
+  limitRow("drift over that stream, worst of 3", drift, "ms", kFrameMs);
 }
 
 double percentOfACoreOver(std::chrono::seconds time) {
@@ -971,6 +983,12 @@ void stops(const std::string& mp3) {
   limitRow("the same: streaming", percentile(streaming, 1), "ms", 100);
 }
 
+// KORVU_BENCH_ONLY, when set, runs only the parts whose name holds it, such as "stream".
+bool chosen(std::string_view part) {
+  const char* only = std::getenv("KORVU_BENCH_ONLY");
+  return !only || part.find(only) != std::string_view::npos;
+}
+
 void run() {
   require(std::getenv("KORVU_TEST_SOUND_SERVER"), "run it inside scripts/with-sound-server");
   const ScratchDirectory scratch;
@@ -981,19 +999,27 @@ void run() {
   require(std::system((encode + mp3).c_str()) == 0, "ffmpeg");
   require(initWSAStartup() == 0, "networking");
   // First, while the heap has no freed memory that the handles could live in unnoticed.
-  const IdleCost idle = idleCost();
+  const std::optional<IdleCost> idle =
+      chosen("idle handles") ? std::optional(idleCost()) : std::nullopt;
 
-  waitedRequest();
-  lists();
-  pushes();
-  refusals();
-  frameCosts();
-  stopsAcrossFrames();
-  pacing(mp3);
-  streamCosts(mp3, (scratch.path() / "played.pcm").string());
-  limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
-  limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
-  stops(mp3);
+  const std::pair<const char*, std::function<void()>> parts[] = {
+      {"waited request", waitedRequest},
+      {"lists", lists},
+      {"pushes", pushes},
+      {"refusals", refusals},
+      {"frame costs", frameCosts},
+      {"stops across frames", stopsAcrossFrames},
+      {"stream pacing", [&] { pacing(mp3); }},
+      {"stream costs", [&] { streamCosts(mp3, (scratch.path() / "played.pcm").string()); }},
+  };
+  for (const auto& [part, measure] : parts) {
+    if (chosen(part)) measure();
+  }
+  if (idle) {
+    limitRow("processor time per idle handle", idle->percentOfACore, "% of a core", 0.1);
+    limitRow("resident memory per handle, of 200", idle->residentKiB, "KiB", 1024);
+  }
+  if (chosen("handle stops")) stops(mp3);
   uninitWSAStartup();
 }
 

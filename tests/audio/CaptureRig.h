@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "audio/FrameSink.h"
 #include "platform/Event.h"
@@ -60,9 +61,16 @@ class CaptureRig final : public FrameSink {
     return {};
   }
 
+  /// The length of each frame so far, read or pushed, without reading.
+  std::vector<int> lengths() {
+    const std::lock_guard guard(mutex_);
+    return lengths_;
+  }
+
   void deliverFrame(const char* data, int len) override {
     const std::lock_guard guard(mutex_);
     frames_.append(data, len);
+    lengths_.push_back(len);
     news_.signal();
   }
   void notifyFrameReady() override { news_.signal(); }
@@ -71,7 +79,8 @@ class CaptureRig final : public FrameSink {
 
  private:
   std::mutex mutex_;
-  std::string frames_;  // Guarded by mutex_.
+  std::string frames_;        // Guarded by mutex_.
+  std::vector<int> lengths_;  // Guarded by mutex_.
   platform::Event news_;
 
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -90,6 +91,17 @@ TEST(CaptureSource, Mp3EncodesEverySampleOnceEvenWhenReopened) {
   EXPECT_LE(sound.samples.size(), 3u * 44100);
 }
 
+// A second holds 38 of the encoder's frames of 1152 samples, less its delay.
+TEST(CaptureSource, Mp3PushesWhatEachPacketCompletesWithoutBeingRead) {
+  CaptureRig<HandFed<ZTMp3LoopbackRecordingSource>> rig;
+  ASSERT_EQ(rig.open(), 0);
+  rig.source.feed(tone(44100, 0, 44100));
+  EXPECT_GE(rig.lengths().size(), 35u);
+  EXPECT_EQ(rig.source.readFrame(), 1'000'000);
+  EXPECT_EQ(*rig.length, 0);
+  EXPECT_EQ(rig.frames().substr(0, 3), "\xff\xfb\xb0");
+}
+
 TEST(CaptureSource, Mp3HasRoomForWhatASuddenNoiseReleases) {
   CaptureRig<HandFed<ZTMp3LoopbackRecordingSource>> rig;
   ASSERT_EQ(rig.open(), 0);
@@ -98,10 +110,10 @@ TEST(CaptureSource, Mp3HasRoomForWhatASuddenNoiseReleases) {
     if (i % 10'000 > 9000) bursts[i] = static_cast<std::int16_t>(i * i * 2654435761u >> 9);
   }
   rig.source.feed(bursts);
+  rig.frames();
   int longest = 0;
-  while (rig.source.readFrame() == 5000) longest = std::max(longest, *rig.length - 12);
+  for (const int length : rig.lengths()) longest = std::max(longest, length);
   EXPECT_GT(longest, 960);
-  EXPECT_EQ(rig.source.readFrame(), 2000);
 }
 
 TEST(ToneJudge, NoticesAGapAWrongPitchAndAShortSound) {
