@@ -1,7 +1,5 @@
 #include "media/QJAppFileSession.h"
 
-#include <utility>
-
 namespace korvu {
 namespace {
 
@@ -68,11 +66,10 @@ bool QJAppFileSession::onSourceEnd() {
 
 void QJAppFileSession::endFile() {
   // A host that asks for the next file while it hears of this end asks for what follows anyway.
-  thread_local const QJAppFileSession* endingHere = nullptr;
-  if (endingHere == this) return;
-  const QJAppFileSession* const outer = std::exchange(endingHere, this);
+  if (endingFile_) return;
+  endingFile_ = true;
   reportFileIndex(0);
-  endingHere = outer;
+  endingFile_ = false;
   // Tried again from the loop, between turns that a stop can end.
   if (!isStopping() && owner_.requestReadNext() == kResultBusy) {
     readNextOwed_ = true;

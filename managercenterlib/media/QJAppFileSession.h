@@ -35,6 +35,10 @@ class QJAppFileSession final : public QJFileSession {
   std::atomic<std::uint64_t> runsOwed_ = 0;
   std::atomic<std::uint64_t> endsOwed_ = 0;  // Asked for by the host.
   std::atomic<bool> readNextOwed_ = false;
+  // Only the session's own thread ends a file. A member rather than a thread_local, which on
+  // Windows opens handles that stay for as long as the process, and again each time the library is
+  // loaded.
+  bool endingFile_ = false;
 };
 
 }  // namespace korvu

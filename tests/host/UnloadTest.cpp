@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
+#include <string>
+
 #include "korvu/korvu.h"
 #include "support/Environment.h"
 #include "support/MediaPort.h"
@@ -13,8 +17,9 @@ namespace {
 
 #define CALL(name) reinterpret_cast<decltype(&name)>(library.find(#name))
 
-void loadStreamAndUnload(StandInServer& server, TaskType type) {
+void loadStreamAndUnload(StandInServer& server, const std::atomic<int>& readNexts, TaskType type) {
   MediaPort port(MediaPort::Mode::kTcp);
+  const int readNextsBefore = readNexts;
   const LoadedLibrary library(KORVU_LIBRARY);
   ASSERT_TRUE(library.find("initWSAStartup"));
   ASSERT_EQ(CALL(initWSAStartup)(), 0);
@@ -35,6 +40,10 @@ void loadStreamAndUnload(StandInServer& server, TaskType type) {
   ASSERT_TRUE(eventually([&] { return CALL(updateData)(handle, kClientTask, &task) == 0; }));
   server.push(port.order());
   ASSERT_NE(port.sound(1), "");
+  // An application session hears the end of its file on its own thread, and asks for what follows.
+  if (type == kTaskClientApp) {
+    ASSERT_TRUE(eventually([&] { return readNexts > readNextsBefore; }));
+  }
 
   ASSERT_EQ(CALL(stopRunSystem)(handle), 0);
   ASSERT_EQ(CALL(uninitWSAStartup)(), 0);
@@ -42,14 +51,20 @@ void loadStreamAndUnload(StandInServer& server, TaskType type) {
 
 TEST(Unloading, AHundredTimesLeavesNothingBehind) {
   constexpr int kRounds = 100;
+  constexpr TaskType kTypes[] = {kTaskClientCapture, kTaskClientFile, kTaskClientApp};
   requireSoundServer();
   // Wine's own libraries lose handles when they are unloaded, so they stay.
   const LoadedLibrary system[] = {LoadedLibrary("dbghelp.dll"), LoadedLibrary("ole32.dll"),
                                   LoadedLibrary("winmm.dll")};
+  std::atomic<int> readNexts = 0;
   StandInServer server(StandInServer::Log::kOff);
+  server.always(StandInServer::Kind::kOther, [&](Peer& peer, const Request& request) {
+    readNexts += request.text.find(R"(Option="ReadNext")") != std::string::npos;
+    answering()(peer, request);
+  });
   const auto footprintAfter = [&](int rounds) {
     for (int i = 0; i < rounds && !testing::Test::HasFailure(); ++i) {
-      loadStreamAndUnload(server, i % 3 == 0 ? kTaskClientCapture : kTaskClientFile);
+      loadStreamAndUnload(server, readNexts, kTypes[i % std::size(kTypes)]);
       EXPECT_FALSE(LoadedLibrary::isLoaded(KORVU_LIBRARY));
     }
     EXPECT_TRUE(eventually([&] { return server.openConnections() == 0; }));
