@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -971,6 +972,12 @@ void stops(const std::string& mp3) {
   limitRow("the same: streaming", percentile(streaming, 1), "ms", 100);
 }
 
+// KORVU_BENCH_ONLY, when set, runs only the parts whose name holds it, such as "stream".
+bool chosen(std::string_view part) {
+  const char* only = std::getenv("KORVU_BENCH_ONLY");
+  return !only || part.find(only) != std::string_view::npos;
+}
+
 void run() {
   require(std::getenv("KORVU_TEST_SOUND_SERVER"), "run it inside scripts/with-sound-server");
   const ScratchDirectory scratch;
@@ -981,19 +988,27 @@ void run() {
   require(std::system((encode + mp3).c_str()) == 0, "ffmpeg");
   require(initWSAStartup() == 0, "networking");
   // First, while the heap has no freed memory that the handles could live in unnoticed.
-  const IdleCost idle = idleCost();
+  const std::optional<IdleCost> idle =
+      chosen("idle handles") ? std::optional(idleCost()) : std::nullopt;
 
-  waitedRequest();
-  lists();
-  pushes();
-  refusals();
-  frameCosts();
-  stopsAcrossFrames();
-  pacing(mp3);
-  streamCosts(mp3, (scratch.path() / "played.pcm").string());
-  limitRow("processor time per idle handle", idle.percentOfACore, "% of a core", 0.1);
-  limitRow("resident memory per handle, of 200", idle.residentKiB, "KiB", 1024);
-  stops(mp3);
+  const std::pair<const char*, std::function<void()>> parts[] = {
+      {"waited request", waitedRequest},
+      {"lists", lists},
+      {"pushes", pushes},
+      {"refusals", refusals},
+      {"frame costs", frameCosts},
+      {"stops across frames", stopsAcrossFrames},
+      {"stream pacing", [&] { pacing(mp3); }},
+      {"stream costs", [&] { streamCosts(mp3, (scratch.path() / "played.pcm").string()); }},
+  };
+  for (const auto& [part, measure] : parts) {
+    if (chosen(part)) measure();
+  }
+  if (idle) {
+    limitRow("processor time per idle handle", idle->percentOfACore, "% of a core", 0.1);
+    limitRow("resident memory per handle, of 200", idle->residentKiB, "KiB", 1024);
+  }
+  if (chosen("handle stops")) stops(mp3);
   uninitWSAStartup();
 }
 
