@@ -265,11 +265,14 @@ ListCost list(unsigned count, int rounds, const std::function<void()>& beforeEac
 }
 
 void lists() {
-  const ListCost small = list(10'000, 15);
+  // Both lists are the fastest of as many rounds, since more rounds find a faster one on a busy
+  // machine.
+  constexpr int kRounds = 15;
+  const ListCost small = list(10'000, kRounds);
   ratioRow("list of 10,000 terminals, first byte to callback", small.firstByteToCallback,
            "deciphering and a bare TinyXML parse", small.parse, "ms", 1);
-  ratioRow("list of 100,000 terminals", list(100'000, 7).firstByteToCallback, "the list of 10,000",
-           small.firstByteToCallback, "ms", 12);
+  ratioRow("list of 100,000 terminals", list(100'000, kRounds).firstByteToCallback,
+           "the list of 10,000", small.firstByteToCallback, "ms", 12);
   // The library gives the heap back by what it has held itself, so a host's heap that grows does
   // not set it off, and is not walked for it.
   const double alone = list(10'000, 5).processor;

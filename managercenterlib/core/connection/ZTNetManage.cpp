@@ -293,18 +293,29 @@ void ZTNetManage::receive(platform::Deadline deadline) {
   frames_.append({readBuffer_.data(), read.bytes});
 
   while (const auto payload = frames_.next()) {
-    // A long frame is deciphered and handed on a piece at a time, so that a stop need not wait for
-    // all of it. Its text ends at its first NUL.
-    for (std::size_t done = 0; done < payload->size(); done += kDecipherBytes) {
+    const std::optional<std::string_view> text = decipherText(*payload);
+    if (!text) return;
+    // Into room made once for all of it, a piece at a time, so that a stop need not wait for all
+    // of it.
+    splitter_.expect(text->size());
+    for (std::size_t done = 0; done < text->size(); done += kDecipherBytes) {
       if (stopped_) return;
-      const std::size_t piece = std::min(kDecipherBytes, payload->size() - done);
-      decipher(payload->data() + done, payload->data() + done, static_cast<int>(piece));
-      const std::string_view text(payload->data() + done, piece);
-      const std::size_t end = text.find('\0');
-      splitter_.append(text.substr(0, end));
-      if (end != std::string_view::npos) break;
+      splitter_.append(text->substr(done, kDecipherBytes));
     }
   }
+}
+
+// A long frame is deciphered a piece at a time, so that a stop need not wait for all of it. Its
+// text ends at its first NUL, and what follows is left as it came.
+std::optional<std::string_view> ZTNetManage::decipherText(std::span<char> payload) const {
+  for (std::size_t done = 0; done < payload.size(); done += kDecipherBytes) {
+    if (stopped_) return std::nullopt;
+    const std::size_t piece = std::min(kDecipherBytes, payload.size() - done);
+    decipher(payload.data() + done, payload.data() + done, static_cast<int>(piece));
+    const std::size_t end = std::string_view(payload.data() + done, piece).find('\0');
+    if (end != std::string_view::npos) return std::string_view(payload.data(), done + end);
+  }
+  return std::string_view(payload.data(), payload.size());
 }
 
 int ZTNetManage::splitMessages() {

@@ -124,6 +124,8 @@ class ZTNetManage {
 
   /// Waits for bytes, reads once, and queues the text of the frames that are now whole.
   void receive(platform::Deadline deadline);
+  /// The text of a frame's payload, deciphered in place; nothing on a stop.
+  std::optional<std::string_view> decipherText(std::span<char> payload) const;
   /// Dispatches every whole message in the queued text, then stops the run if nothing more can
   /// come. 0 when it is left waiting for body bytes, -1 when for the end of a header.
   int splitMessages();

@@ -28,7 +28,10 @@ std::optional<std::size_t> FrameReader::nextLength() {
     error_ = "the server announced a frame above 64 MiB";
     return std::nullopt;
   }
-  if (waiting.size() < kHeaderBytes + length) return std::nullopt;
+  if (waiting.size() < kHeaderBytes + length) {
+    queue_.expect(kHeaderBytes + length);
+    return std::nullopt;
+  }
   return length;
 }
 

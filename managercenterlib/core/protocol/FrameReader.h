@@ -20,6 +20,9 @@ class FrameReader {
   /// Why the stream cannot be followed any further; null while it can.
   const char* error() const { return error_; }
 
+  /// The bytes that it has room for. Once a frame's header is whole, that is the whole frame.
+  std::size_t room() const { return queue_.room(); }
+
  private:
   /// The payload length of the next frame, once it is whole.
   std::optional<std::size_t> nextLength();

@@ -39,8 +39,12 @@ std::optional<MessageSplitter::Message> MessageSplitter::next() {
   if (!isWaitingForBody()) {
     if (const char* dropped = measureMessage()) return Message{{}, dropped};
   }
-  if (messageSize_ == 0 || queue_.waiting().size() < messageSize_) {
+  if (messageSize_ == 0) {
     queue_.release();
+    return std::nullopt;
+  }
+  if (queue_.waiting().size() < messageSize_) {
+    queue_.expect(messageSize_);
     return std::nullopt;
   }
   const std::span<char> message = queue_.take(messageSize_);

@@ -26,6 +26,11 @@ class MessageSplitter {
   explicit MessageSplitter(const std::atomic<bool>* stop = nullptr) : stop_(stop) {}
 
   void append(std::string_view text) { queue_.append(text); }
+  /// Makes room at once for `count` more bytes of text, which are known to come, such as those of
+  /// a frame that has arrived whole.
+  void expect(std::size_t count) { queue_.expect(queue_.waiting().size() + count); }
+  /// The bytes of text that it has room for.
+  std::size_t room() const { return queue_.room(); }
 
   /// The next whole message, valid until the next call. A message that no server sends comes out
   /// dropped as soon as its header block is whole, and its body is let go as it arrives. Once no

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 namespace korvu {
 namespace {
@@ -25,6 +26,10 @@ std::string textOf(std::span<const char> frame) { return shown({frame.data(), fr
 std::string textOf(const MessageSplitter::Message& message) {
   return message.dropped ? "(dropped)" : shown(message.text);
 }
+
+std::size_t sizeOf(std::span<const char> frame) { return frame.size(); }
+
+std::size_t sizeOf(const MessageSplitter::Message& message) { return message.text.size(); }
 
 template <class Cutter>
 void expectSameUnitsInPieces(std::string_view stream, const std::vector<std::string>& expected,
@@ -169,6 +174,39 @@ TEST(Stream, AStopEndsTheSearchOfALongText) {
       EXPECT_EQ(finds(stop, stopping), !stopping) << stopping;
     }
   }
+}
+
+// Appends `stream` in pieces of 64 KiB, and expects that the room which the cutter has once the
+// first piece is in holds the whole unit and is all that it has until the unit has come out, and
+// that the room goes once the unit has been taken.
+template <class Cutter>
+void expectRoomMadeOnce(std::string_view stream, std::size_t unitSize) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  Cutter cutter;
+  cutter.append(stream.substr(0, kPiece));
+  ASSERT_FALSE(cutter.next());
+  const std::size_t room = cutter.room();
+  EXPECT_GE(room, stream.size());
+  std::optional<std::size_t> size;
+  for (std::size_t at = kPiece; at < stream.size() && !size; at += kPiece) {
+    ASSERT_EQ(cutter.room(), room) << at;
+    cutter.append(stream.substr(at, kPiece));
+    if (const auto unit = cutter.next()) size = sizeOf(*unit);
+  }
+  EXPECT_EQ(size, unitSize);
+  EXPECT_FALSE(cutter.next());
+  EXPECT_LT(cutter.room(), unitSize);
+}
+
+// A long unit whose size is known from its header is received into room made once for all of it,
+// rather than copied into fresh memory at each growth.
+TEST(Stream, ALongUnitIsReceivedIntoRoomMadeOnceForAllOfIt) {
+  constexpr std::size_t kLength = 4 << 20;
+  const std::string body(kLength, 'b');
+  expectRoomMadeOnce<FrameReader>("??"s + std::string("\0\0\100\0", 4) + body, kLength);
+  const std::string message =
+      "SET\r\nContextLength: " + std::to_string(kLength) + "\r\n\r\n" + body;
+  expectRoomMadeOnce<MessageSplitter>(message, message.size());
 }
 
 TEST(Stream, SizesThatCannotBeFollowedAreErrors) {
