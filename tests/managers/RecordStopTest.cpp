@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/support/Text.h"
 #include "managers/OwnedTask.h"
 #include "managers/RecordReading.h"
 #include "managers/TaskXml.h"
@@ -49,7 +50,8 @@ TEST(RecordStop, AStopEndsTheRecordBeingRead) {
       // Two ids that a long run of commas parts, which the split passes whole unless it sees the
       // stop by the bytes passed.
       {"a microphone's terminals far apart",
-       "<Mic id='1' term='1" + std::string(1'000'000, ',') + "2'/>", micTerminals, 2},
+       "<Mic id='1' term='1" + std::string(4 * StopCheck::kBytesBetween, ',') + "2'/>",
+       micTerminals, 2},
   };
   for (const auto& [what, element, read, whole] : cases) {
     SCOPED_TRACE(what);

@@ -9,6 +9,7 @@
 
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/XmlWriter.h"
+#include "core/support/Text.h"
 #include "support/TreeNodes.h"
 
 namespace korvu {
@@ -392,7 +393,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
 // A stop that has come ends the reading of every kind of value, by the bytes passed, however little
 // they make: a text is left as it was, and a number means nothing.
 TEST(Xml, AStopEndsTheReadingOfEveryKindOfValue) {
-  constexpr std::size_t kRun = 1'000'000;
+  constexpr std::size_t kRun = 4 * StopCheck::kBytesBetween;
   const std::string blanks(kRun, ' ');
   const std::string body = xml("<a t='" + std::string(kRun, '\xff') + "' i='" + blanks + "5' f='" +
                                blanks + "1' s='" + blanks + "2'/>");
@@ -444,15 +445,14 @@ TEST(Xml, AStopEndsTheReadingOfEveryKindOfValue) {
        },
        2},
   };
-  for (const auto& [what, read, whole] : cases) {
-    SCOPED_TRACE(what);
-    for (const bool stopped : {false, true}) {
-      std::atomic<bool> stop = false;
-      const MessageBody parsed(body, &stop);
-      const XmlReader a = parsed.find("a");
-      ASSERT_TRUE(a);
-      stop = stopped;
-      EXPECT_EQ(read(a), stopped ? 0 : whole) << stopped;
+  for (const bool stopped : {false, true}) {
+    std::atomic<bool> stop = false;
+    const MessageBody parsed(body, &stop);
+    const XmlReader a = parsed.find("a");
+    ASSERT_TRUE(a);
+    stop = stopped;
+    for (const auto& [what, read, whole] : cases) {
+      EXPECT_EQ(read(a), stopped ? 0 : whole) << what << (stopped ? " stopped" : "");
     }
   }
 }

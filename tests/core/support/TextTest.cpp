@@ -74,7 +74,7 @@ TEST(Text, AStopEndsAListOfNumbersWhereverItComes) {
 // A stop that has come ends the reading of one number, a count and the mending of a text, by the
 // bytes passed, in a run that makes nothing: a mended field is left as it was.
 TEST(Text, AStopEndsANumberACountAndAMendingWhereverItComes) {
-  constexpr std::size_t kRun = 1'000'000;
+  constexpr std::size_t kRun = 4 * StopCheck::kBytesBetween;
   const std::string blanks = std::string(kRun, ' ') + "5";
   const std::string zeros = std::string(kRun, '0') + "5";
   const std::string commas(kRun, ',');
