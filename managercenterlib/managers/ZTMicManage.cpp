@@ -17,12 +17,13 @@ constexpr char kRegion[] = "Region";
 constexpr char kBroadcastElement[] = "Braodcast";
 
 // Room for the ids is charged before they are made: at most one for each comma, and one more.
-// On a stop, the ids end where they stand.
+// On a stop, the ids end where they stand: the split sees it by the bytes passed, however few ids
+// they make.
 std::pmr::vector<std::int32_t> splitTerminalIds(const XmlReader& element, std::string_view text,
                                                 ArrayStore& arrays) {
   std::pmr::vector<std::int32_t> ids =
       arrays.room<std::int32_t>(countOf(text, ',', element.stop()) + 1);
-  if (arrays.isOverspent() || element.isStopped()) return ids;
+  if (arrays.isOverspent()) return ids;
   forEachListedNumber(text, ',', element.stop(),
                       [&](std::int32_t id) { ids.push_back(static_cast<std::uint16_t>(id)); });
   return ids;

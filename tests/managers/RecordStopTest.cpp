@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include "core/support/Text.h"
 #include "managers/OwnedTask.h"
 #include "managers/RecordReading.h"
 #include "managers/TaskXml.h"
@@ -18,6 +19,9 @@ TEST(RecordStop, AStopEndsTheRecordBeingRead) {
   constexpr int kEntries = 100'000;
   const std::string badText(1'000'000, '\xff');
   const std::string ids = "1" + repeat(",1", kEntries - 1);
+  const auto micTerminals = [](const XmlReader& mic, ArrayStore& arrays) {
+    return static_cast<std::size_t>(ZTMicManage::parseMicElement(mic, arrays).termCount);
+  };
   const struct {
     const char* what;
     std::string element;
@@ -42,11 +46,12 @@ TEST(RecordStop, AStopEndsTheRecordBeingRead) {
          return static_cast<std::size_t>(copied.contextLength);
        },
        3 * badText.size()},
-      {"a microphone's terminals", "<Mic id='1' term='" + ids + "'/>",
-       [](const XmlReader& mic, ArrayStore& arrays) {
-         return static_cast<std::size_t>(ZTMicManage::parseMicElement(mic, arrays).termCount);
-       },
-       kEntries},
+      {"a microphone's terminals", "<Mic id='1' term='" + ids + "'/>", micTerminals, kEntries},
+      // Two ids that a long run of commas parts, which the split passes whole unless it sees the
+      // stop by the bytes passed.
+      {"a microphone's terminals far apart",
+       "<Mic id='1' term='1" + std::string(4 * StopCheck::kBytesBetween, ',') + "2'/>",
+       micTerminals, 2},
   };
   for (const auto& [what, element, read, whole] : cases) {
     SCOPED_TRACE(what);

@@ -338,10 +338,14 @@ int ZTNetManage::splitMessages() {
 
 // What the host's heap holds is none of the library's business: only what the library made counts.
 // A stop is not kept waiting for the heap, and what the stopped reading held is let go, rather than
-// be given back by another handle in the midst of its own reading.
+// be given back by another handle in the midst of its own reading; what the other handles' readings
+// held is left for them.
 void ZTNetManage::releaseHeapIfMuchIsLeft() {
-  const std::size_t held = takeMostHeapHeld();
-  if (!stopped_ && held >= kWorthGivingBack) platform::releaseFreeHeap();
+  if (stopped_) {
+    dropHeapHeldByThisThread();
+  } else if (takeMostHeapHeld() >= kWorthGivingBack) {
+    platform::releaseFreeHeap();
+  }
 }
 
 MessageClass ZTNetManage::classifyMessage(std::string_view message) {

@@ -54,9 +54,6 @@ constexpr Entity kEntities[] = {
 
 constexpr std::size_t kFailed = std::string_view::npos;
 
-// A stop is seen within a fraction of a millisecond of reading text.
-constexpr std::size_t kBytesBetweenStopChecks = std::size_t{1} << 18;
-
 // An attribute name of the element that `element` numbers, in a table of open addressing. The
 // number tells one element's names from another's without the table being cleared.
 struct Seen {
@@ -125,7 +122,7 @@ class Scanner {
   // each step, whatever the step makes.
   bool isStopped(std::size_t at) {
     if (at < nextStopCheck_) return false;
-    nextStopCheck_ = at + kBytesBetweenStopChecks;
+    nextStopCheck_ = at + kXmlBytesBetweenStopChecks;
     if (!limits_.stop || !limits_.stop->load(std::memory_order_relaxed)) return false;
     verdict_ = XmlScan::Verdict::kStopped;
     return true;
@@ -478,9 +475,9 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
   std::string value;
   value.reserve(quoted.size());
   const auto at = [&](std::size_t index) { return index < quoted.size() ? quoted[index] : '\0'; };
-  for (std::size_t next = 0, nextCheck = kBytesBetweenStopChecks; next < quoted.size();) {
+  for (std::size_t next = 0, nextCheck = kXmlBytesBetweenStopChecks; next < quoted.size();) {
     if (next >= nextCheck) {
-      nextCheck = next + kBytesBetweenStopChecks;
+      nextCheck = next + kXmlBytesBetweenStopChecks;
       if (stop && stop->load(std::memory_order_relaxed)) break;
     }
     const auto first = static_cast<unsigned char>(quoted[next]);
@@ -501,7 +498,7 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
       unsigned long code = 0;
       unsigned multiplier = 1;
       for (std::size_t digit = semicolon - 1; quoted[digit] != (hex ? 'x' : '#'); --digit) {
-        if ((semicolon - digit) % kBytesBetweenStopChecks == 0 && stop &&
+        if ((semicolon - digit) % kXmlBytesBetweenStopChecks == 0 && stop &&
             stop->load(std::memory_order_relaxed))
           return value;
         const char c = quoted[digit];

@@ -16,6 +16,9 @@ inline constexpr int kMaxXmlAttributes = 64;
 /// MB. The largest lawful tree, a region or a user's id list of 100,000 terminals, has about
 /// 200,000.
 inline constexpr std::size_t kMaxXmlNodes = std::size_t{1} << 20;
+/// A scan, and the decoding of a value, look at the stop once in each stretch of this many bytes
+/// that they pass: within a fraction of a millisecond of reading text.
+inline constexpr std::size_t kXmlBytesBetweenStopChecks = std::size_t{1} << 18;
 
 /// How a scan judges a text.
 struct XmlScanLimits {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/XmlTree.h"
 #include "core/protocol/XmlWriter.h"
+#include "core/support/Text.h"
 #include "support/TreeNodes.h"
 
 namespace korvu {
@@ -287,30 +289,46 @@ TEST(Xml, AStopEndsTheScanAndTheVisitBeforeTheNextChild) {
 }
 
 // A stop that comes with the first element ends the scan in a long run that makes nothing, and that
-// the text ends with: of white space, or in a comment, an unknown node or an unquoted value.
+// nothing behind it would stop, since the text ends with it or a fault does: a run of white space,
+// of a name, of a quoted or unquoted value, of a text, of a comment, an unknown node or a
+// declaration, or of elements. A reference whose digits cross a stretch of the stop's checks is
+// stopped in its digits, which its search for the semicolon has passed unstopped.
 TEST(Xml, AStopEndsTheScanInARunThatMakesNothing) {
+  using enum XmlScan::Verdict;
   constexpr std::size_t kRun = 1'000'000;
-  const std::string shapes[] = {
-      "<a/>" + std::string(kRun, ' '),
-      "<a></a" + std::string(kRun, ' ') + ">",
-      "<a/><!--" + std::string(kRun, '-') + "-->",
-      "<a/><!" + std::string(kRun, 'x') + ">",
-      "<a b=" + std::string(kRun, 'u') + "/>",
+  constexpr int kElements = kRun / 4;
+  constexpr std::size_t kDigitsAt = kXmlBytesBetweenStopChecks - 6;
+  const struct {
+    std::string text;
+    XmlScan::Verdict unstopped;
+  } cases[] = {
+      {"<a/>" + std::string(kRun, ' '), kSafe},
+      {"<a></a" + std::string(kRun, ' ') + ">", kSafe},
+      {"<a/><!--" + std::string(kRun, '-') + "-->", kSafe},
+      {"<a/><!" + std::string(kRun, 'x') + ">", kSafe},
+      {"<a/><?xml " + std::string(kRun, 'x'), kSafe},
+      {"<a b=" + std::string(kRun, 'u') + "/>", kSafe},
+      {"<a/>" + repeat("<b/>", kElements), kSafe},
+      {"<a " + std::string(kRun, 'b'), kMalformed},
+      {"<a b='" + std::string(kRun, 'x'), kMalformed},
+      {"<a>" + std::string(kRun, 'x'), kMalformed},
+      {"<a>" + repeat("<b/>", kElements), kMalformed},
+      {"<a b='" + std::string(kDigitsAt - 8, 'x') + "&#" + std::string(20, '1') + "z;'/>",
+       kMalformed},
   };
   struct StopOnOpen final : XmlSink {
     void open(std::string_view, int, std::size_t) override { *stop = stopping; }
     std::atomic<bool>* stop;
     bool stopping;
   };
-  for (const std::string& text : shapes) {
+  for (const auto& [text, unstopped] : cases) {
     for (const bool stopping : {false, true}) {
-      SCOPED_TRACE(text.substr(0, 8) + (stopping ? " stopped" : ""));
+      SCOPED_TRACE(text.substr(0, 12) + (stopping ? " stopped" : ""));
       std::atomic<bool> stop = false;
       StopOnOpen sink;
       sink.stop = &stop;
       sink.stopping = stopping;
-      EXPECT_EQ(scanXml(text, {.stop = &stop}, &sink).verdict,
-                stopping ? XmlScan::Verdict::kStopped : XmlScan::Verdict::kSafe);
+      EXPECT_EQ(scanXml(text, {.stop = &stop}, &sink).verdict, stopping ? kStopped : unstopped);
     }
   }
 }
@@ -331,6 +349,8 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   constexpr std::size_t kChildren = 100'000;
   const std::string bad(1'000'000, '\xff');
   const std::string good = repeat("\xc3\xa9", 500'000);
+  // A character whose reference has a million digits.
+  const std::string reference = "&#" + std::string(1'000'000, '0') + "65;";
   const std::string body = xml("<a><b n='" + bad + "' g='" + good + "'>" +
                                repeat("<c/>", static_cast<int>(kChildren)) + "<d/></b></a>");
   for (const bool stopped : {false, true}) {
@@ -346,6 +366,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     element.read("n", mended);
     element.read("g", valid);
     const std::size_t decoded = decodeAttribute(bad, &stop).size();
+    const std::string referred = decodeAttribute(reference, &stop);
     const std::size_t measured = validUtf8Length(bad, &stop);
     std::string copied(3 * bad.size(), '\0');
     copyValidUtf8(bad, copied.data(), &stop);
@@ -360,11 +381,80 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     };
     expectWhole(children, kChildren);
     EXPECT_NE(last, stopped);
-    expectWhole(mended.size(), 3 * bad.size());
-    expectWhole(valid.size(), good.size());
+    // A field that the stop has come before is left as it was.
+    EXPECT_EQ(mended.size(), stopped ? 0 : 3 * bad.size());
+    EXPECT_EQ(valid.size(), stopped ? 0 : good.size());
     expectWhole(decoded, bad.size());
+    EXPECT_EQ(referred, stopped ? "" : "A");
     expectWhole(measured, 3 * bad.size());
     expectWhole(written, 3 * bad.size());
+  }
+}
+
+// A stop that has come ends the reading of every kind of value, by the bytes passed, however little
+// they make: a text is left as it was, and a number means nothing.
+TEST(Xml, AStopEndsTheReadingOfEveryKindOfValue) {
+  constexpr std::size_t kRun = 4 * StopCheck::kBytesBetween;
+  const std::string blanks(kRun, ' ');
+  const std::string body = xml("<a t='" + std::string(kRun, '\xff') + "' i='" + blanks + "5' f='" +
+                               blanks + "1' s='" + blanks + "2'/>");
+  const struct {
+    const char* what;
+    std::function<std::int64_t(const XmlReader&)> read;
+    std::int64_t whole;
+  } cases[] = {
+      {"a text",
+       [](const XmlReader& a) {
+         std::string text;
+         a.read("t", text);
+         return static_cast<std::int64_t>(text.size());
+       },
+       3 * kRun},
+      {"a text of a store",
+       [](const XmlReader& a) {
+         std::pmr::string text;
+         a.read("t", text);
+         return static_cast<std::int64_t>(text.size());
+       },
+       3 * kRun},
+      {"a number",
+       [](const XmlReader& a) {
+         std::int16_t number = 0;
+         a.read("i", number);
+         return std::int64_t{number};
+       },
+       5},
+      {"a wide number",
+       [](const XmlReader& a) {
+         std::int64_t number = 0;
+         a.readInt64("i", number);
+         return number;
+       },
+       5},
+      {"a flag",
+       [](const XmlReader& a) {
+         std::uint8_t flag = 0;
+         a.readFlag("f", flag);
+         return std::int64_t{flag};
+       },
+       1},
+      {"a status",
+       [](const XmlReader& a) {
+         std::int32_t status = 0;
+         a.readStatus("s", status);
+         return std::int64_t{status};
+       },
+       2},
+  };
+  for (const bool stopped : {false, true}) {
+    std::atomic<bool> stop = false;
+    const MessageBody parsed(body, &stop);
+    const XmlReader a = parsed.find("a");
+    ASSERT_TRUE(a);
+    stop = stopped;
+    for (const auto& [what, read, whole] : cases) {
+      EXPECT_EQ(read(a), stopped ? 0 : whole) << what << (stopped ? " stopped" : "");
+    }
   }
 }
 

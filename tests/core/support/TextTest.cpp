@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,26 +43,67 @@ TEST(Text, NumbersAreReadLenientlyAndKeepTheirLowBits) {
 }
 
 // A stop that comes with the first number ends the list by the bytes passed after it, though a long
-// run of them makes no number: of separators, of blanks before a number, or of its digits.
+// run of them makes no number: of separators, of blanks before a number, or of its digits, whether
+// or not a number follows.
 TEST(Text, AStopEndsAListOfNumbersWhereverItComes) {
   constexpr std::size_t kRun = 1'000'000;
-  const std::string shapes[] = {
-      "1" + std::string(kRun, ',') + "2",
-      "1," + std::string(kRun, ' ') + "2",
-      "1," + std::string(kRun, '0') + "2",
+  const struct {
+    std::string text;
+    std::vector<std::int32_t> whole;
+  } cases[] = {
+      {"1" + std::string(kRun, ',') + "2", {1, 2}},
+      {"1," + std::string(kRun, ' ') + "2", {1, 2}},
+      {"1," + std::string(kRun, '0') + "2", {1, 2}},
+      {"1" + std::string(kRun, ','), {1}},
   };
-  for (const std::string& text : shapes) {
+  for (const auto& [text, whole] : cases) {
     for (const bool stopped : {false, true}) {
       SCOPED_TRACE(std::to_string(text.find_last_of("0 ,")) + (stopped ? " stopped" : ""));
       std::atomic<bool> stop = false;
       std::vector<std::int32_t> numbers;
-      const bool whole = forEachListedNumber(text, ',', &stop, [&](std::int32_t number) {
+      const bool ended = forEachListedNumber(text, ',', &stop, [&](std::int32_t number) {
         numbers.push_back(number);
         stop = stopped;
       });
-      EXPECT_EQ(whole, !stopped);
-      const std::vector<std::int32_t> expected = stopped ? std::vector{1} : std::vector{1, 2};
-      EXPECT_EQ(numbers, expected);
+      EXPECT_EQ(ended, !stopped);
+      EXPECT_EQ(numbers, stopped ? std::vector{1} : whole);
+    }
+  }
+}
+
+// A stop that has come ends the reading of one number, a count and the mending of a text, by the
+// bytes passed, in a run that makes nothing: a mended field is left as it was.
+TEST(Text, AStopEndsANumberACountAndAMendingWhereverItComes) {
+  constexpr std::size_t kRun = 4 * StopCheck::kBytesBetween;
+  const std::string blanks = std::string(kRun, ' ') + "5";
+  const std::string zeros = std::string(kRun, '0') + "5";
+  const std::string commas(kRun, ',');
+  const std::string bad(kRun, '\xff');
+  const struct {
+    const char* what;
+    std::function<std::size_t(const std::atomic<bool>*)> read;
+    std::size_t whole;
+    std::size_t stopped;
+  } cases[] = {
+      {"blanks before a number",
+       [&](auto stop) { return static_cast<std::size_t>(parseInt(blanks, stop)); }, 5, 0},
+      {"the digits of a number",
+       [&](auto stop) { return static_cast<std::size_t>(parseInt64(zeros, stop)); }, 5, 0},
+      {"a count", [&](auto stop) { return countOf(commas, ',', stop); }, kRun,
+       StopCheck::kBytesBetween},
+      {"a mending",
+       [&](auto stop) {
+         std::string field = "kept";
+         assignValidUtf8(field, bad, stop);
+         return field.size();
+       },
+       3 * kRun, 4},
+  };
+  for (const auto& [what, read, whole, stopped] : cases) {
+    SCOPED_TRACE(what);
+    for (const bool stopping : {false, true}) {
+      const std::atomic<bool> stop = stopping;
+      EXPECT_EQ(read(&stop), stopping ? stopped : whole) << stopping;
     }
   }
 }

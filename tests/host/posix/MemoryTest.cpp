@@ -101,6 +101,30 @@ TEST_F(Memory, IsNotGivenBackOnceAStopHasBeenAsked) {
   EXPECT_EQ(trims.get(), before);
 }
 
+// A handle that stops lets go of what its own reading held, and leaves what another handle's
+// reading held for that one to give back. The running handle's long body and the push behind it
+// come in one frame, so that the other stops after the body is freed and before the heap is given
+// back.
+TEST_F(Memory, IsGivenBackByARunningHandleThoughAnotherHasStopped) {
+  const auto running = server().peer();
+  void* const stopping = newHandle();
+  logIn(stopping);
+  const auto stopped = server().peer();
+  const int before = trims.get();
+  reactWith([&](const Event& event) {
+    if (event.type == kOnMicItem) stopRunSystem(stopping);
+    if (event.type != kOnCaptureItem) return;
+    stopped->send(setPush("<MicList><Mic id='1'/></MicList>"));
+    EXPECT_TRUE(becomesUnknown(stopping));
+  });
+  running->sendBytes(
+      serverFrame(setPush(alarmOfHeldElements()) + setPush("<CapList><Cap id='1'/></CapList>")));
+  EXPECT_EQ(takeEvents(3).size(), 3u);
+  settle();
+  reactWith({});
+  EXPECT_EQ(trims.get(), before + 1);
+}
+
 long residentKiB() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
