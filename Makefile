@@ -27,9 +27,25 @@ ctest = ctest --test-dir build/$(1) --parallel 16 --output-on-failure --no-tests
 # A soak that hangs has failed.
 soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED)
 
+# `make test` runs the stages side by side where they do not compete: each suite's tests, which
+# mostly wait, run while the next configuration builds. Builds still run one at a time, since each
+# uses every core, and so do the sanitizers' suites, whose heavy tests each fill one memory budget.
+# The build that comes first is the one quickest to make, and the suite that comes last the one
+# quickest to run. Make prints each stage's output whole once that stage has ended.
+ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
+ifdef KORVU_OVERLAP
+build-asan: build-tsan
+build-windows: build-asan
+build-release: build-windows
+build-fuzz: build-release
+run-asan: run-tsan
+run-windows: run-asan
+else
 .NOTPARALLEL:
+endif
 .PHONY: demo lib dll test test-linux test-asan test-tsan test-release test-windows test-fuzz
 .PHONY: bench fuzz soak format check-format clean
+.PHONY: $(foreach stage,asan tsan release windows fuzz,build-$(stage) run-$(stage))
 
 demo:
 	$(call need,$(TEST_PACKAGES))
@@ -44,28 +60,42 @@ dll:
 	$(call need,$(WINDOWS_PACKAGES))
 	$(call build_library,windows)
 
-test: check-format test-linux test-release test-fuzz test-windows
+# Everything is installed first, since two installs cannot run at once.
+test:
+	$(call need,$(ALL_PACKAGES))
+	+@$(MAKE) --no-print-directory -j --output-sync=target KORVU_OVERLAP=1 \
+	  check-format run-tsan run-asan run-windows run-release run-fuzz
 
 test-linux: test-asan test-tsan
 
-test-asan test-tsan: test-%:
+test-asan test-tsan test-release test-windows test-fuzz: test-%: run-%
+
+build-asan build-tsan: build-%:
 	$(call need,$(TEST_PACKAGES))
 	$(call build_tests,$*,all)
+
+run-asan run-tsan: run-%: build-%
 	scripts/with-sound-server $(call ctest,$*)
 
-test-release:
+build-release:
 	$(call need,$(TEST_PACKAGES))
 	$(call build_tests,release,korvu_demo korvu_bench)
+
+run-release: build-release
 	$(call ctest,release) -R '^Package'
 
-test-windows:
+build-windows:
 	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(call build_tests,windows,all)
+
+run-windows: build-windows
 	scripts/with-sound-server scripts/with-wine $(call ctest,windows)
 
-test-fuzz:
+build-fuzz:
 	$(call need,$(TEST_PACKAGES) $(FUZZ_PACKAGES))
 	$(call build,fuzz,all)
+
+run-fuzz: build-fuzz
 	$(call ctest,fuzz)
 
 bench:
