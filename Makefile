@@ -17,7 +17,7 @@ SOURCES = $(shell find bench examples fuzz include managercenterlib tests \
 need = @scripts/install-packages $(BUILD_PACKAGES) $(1)
 # $(call build,PRESET,TARGETS,CMAKE OPTIONS)
 build = cmake --preset $(1) $(3) --log-level=WARNING >/dev/null && \
-  cmake --build build/$(1) --target $(2)
+  $(build_priority) cmake --build build/$(1) --target $(2)
 # The library alone needs none of the test tools.
 build_library = $(call build,$(1),Korvu_Dll,-DKORVU_BUILD_TESTS=OFF)
 build_tests = $(call build,$(1),$(2),-DKORVU_BUILD_TESTS=ON)
@@ -34,6 +34,8 @@ soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED
 # quickest to run. Make prints each stage's output whole once that stage has ended.
 ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
 ifdef KORVU_OVERLAP
+# A build takes what the tests beside it leave, so that it makes them no slower than a busy machine.
+build_priority := nice -n 10
 build-asan: build-tsan
 build-windows: build-asan
 build-release: build-windows
