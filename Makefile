@@ -29,12 +29,12 @@ soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED
 
 # `make test` runs the stages side by side where they do not compete: each suite's tests, which
 # mostly wait, run while the next configuration builds. Builds still run one at a time, since each
-# uses every core, and so do the sanitizers' suites, whose heavy tests each fill one memory budget.
-# The build that comes first is the one quickest to make, and the suite that comes last the one
-# quickest to run. Make prints each stage's output whole once that stage has ended.
+# uses every core, and so do the sanitizers' suites and Wine's, so that each has its resource file
+# to itself. The first build is the quickest to make, and its suite the longest to run; Wine's, the
+# last of the three, is the quickest. Make prints each stage's output whole once it has ended.
 ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
 ifdef KORVU_OVERLAP
-# A build takes what the tests beside it leave, so that it makes them no slower than a busy machine.
+# A build takes the processor time that the tests beside it leave, so that it slows them little.
 build_priority := nice -n 10
 build-asan: build-tsan
 build-windows: build-asan
