@@ -35,7 +35,9 @@ soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED
 ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
 ifdef KORVU_OVERLAP
 # A build takes the processor time that the tests beside it leave, so that it slows them little.
+# The first has no tests beside it.
 build_priority := nice -n 10
+build-tsan: build_priority :=
 build-asan: build-tsan
 build-windows: build-asan
 build-release: build-windows
