@@ -36,7 +36,7 @@ ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGE
 ifdef KORVU_OVERLAP
 # A build takes the processor time that the tests beside it leave, so that it slows them little.
 # The first has no tests beside it.
-build_priority := nice -n 10
+build_priority := nice -n 19
 build-tsan: build_priority :=
 build-asan: build-tsan
 build-windows: build-asan
