@@ -17,7 +17,7 @@ SOURCES = $(shell find bench examples fuzz include managercenterlib tests \
 need = @scripts/install-packages $(BUILD_PACKAGES) $(1)
 # $(call build,PRESET,TARGETS,CMAKE OPTIONS)
 build = cmake --preset $(1) $(3) --log-level=WARNING >/dev/null && \
-  cmake --build build/$(1) --target $(2)
+  $(build_priority) cmake --build build/$(1) --target $(2)
 # The library alone needs none of the test tools.
 build_library = $(call build,$(1),Korvu_Dll,-DKORVU_BUILD_TESTS=OFF)
 build_tests = $(call build,$(1),$(2),-DKORVU_BUILD_TESTS=ON)
@@ -27,9 +27,29 @@ ctest = ctest --test-dir build/$(1) --parallel 16 --output-on-failure --no-tests
 # A soak that hangs has failed.
 soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED)
 
+# `make test` runs the stages side by side where they do not compete: each suite's tests, which
+# mostly wait, run while the next configuration builds. Builds still run one at a time, since each
+# uses every core, and so do the sanitizers' suites and Wine's, so that each has its resource file
+# to itself. The first build is the quickest to make, and its suite the longest to run; Wine's, the
+# last of the three, is the quickest. Make prints each stage's output whole once it has ended.
+ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
+ifdef KORVU_OVERLAP
+# A build takes the processor time that the tests beside it leave, so that it slows them little.
+# The first has no tests beside it.
+build_priority := nice -n 19
+build-tsan: build_priority :=
+build-asan: build-tsan
+build-windows: build-asan
+build-release: build-windows
+build-fuzz: build-release
+run-asan: run-tsan
+run-windows: run-asan
+else
 .NOTPARALLEL:
+endif
 .PHONY: demo lib dll test test-linux test-asan test-tsan test-release test-windows test-fuzz
 .PHONY: bench fuzz soak format check-format clean
+.PHONY: $(foreach stage,asan tsan release windows fuzz,build-$(stage) run-$(stage))
 
 demo:
 	$(call need,$(TEST_PACKAGES))
@@ -44,28 +64,42 @@ dll:
 	$(call need,$(WINDOWS_PACKAGES))
 	$(call build_library,windows)
 
-test: check-format test-linux test-release test-fuzz test-windows
+# Everything is installed first, since two installs cannot run at once.
+test:
+	$(call need,$(ALL_PACKAGES))
+	+@$(MAKE) --no-print-directory -j --output-sync=target KORVU_OVERLAP=1 \
+	  check-format run-tsan run-asan run-windows run-release run-fuzz
 
 test-linux: test-asan test-tsan
 
-test-asan test-tsan: test-%:
+test-asan test-tsan test-release test-windows test-fuzz: test-%: run-%
+
+build-asan build-tsan: build-%:
 	$(call need,$(TEST_PACKAGES))
 	$(call build_tests,$*,all)
+
+run-asan run-tsan: run-%: build-%
 	scripts/with-sound-server $(call ctest,$*)
 
-test-release:
+build-release:
 	$(call need,$(TEST_PACKAGES))
 	$(call build_tests,release,korvu_demo korvu_bench)
+
+run-release: build-release
 	$(call ctest,release) -R '^Package'
 
-test-windows:
+build-windows:
 	$(call need,$(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES))
 	$(call build_tests,windows,all)
+
+run-windows: build-windows
 	scripts/with-sound-server scripts/with-wine $(call ctest,windows)
 
-test-fuzz:
+build-fuzz:
 	$(call need,$(TEST_PACKAGES) $(FUZZ_PACKAGES))
 	$(call build,fuzz,all)
+
+run-fuzz: build-fuzz
 	$(call ctest,fuzz)
 
 bench:
