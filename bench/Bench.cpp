@@ -387,8 +387,9 @@ constexpr int kPushed = -1;
 /// Sends `body`, whose frame is `bodyFrame`, pushed or as the answer to a list request of `type`.
 void sendBody(Rig& rig, int type, const std::string& body, const std::string& bodyFrame) {
   if (type == kPushed) return sendPush(rig, body, bodyFrame);
-  const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
-  rig.server.next([&](Peer& peer, const Request& request) {
+  // The server answers after this returns: the handler keeps its own header.
+  rig.server.next([&bodyFrame, header = "ContextLength: " + std::to_string(body.size()) +
+                                        "\r\n\r\n"](Peer& peer, const Request& request) {
     peer.send("MZR/1.0 200 OK\r\nCSeq: " + std::to_string(request.cseq) + "\r\n" + header);
     peer.sendBytes(bodyFrame);
   });
