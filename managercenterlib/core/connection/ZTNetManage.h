@@ -130,6 +130,8 @@ class ZTNetManage {
   /// come. 0 when it is left waiting for body bytes, -1 when for the end of a header.
   int splitMessages();
   void resetSplitter() { splitter_.reset(); }
+  /// The bytes that the queue of received text has room for.
+  std::size_t textRoom() const { return splitter_.room(); }
 
   /// -1 when no request with that CSeq is pending.
   int matchResponse(int cseq, bool ok, const MessageBody& body);

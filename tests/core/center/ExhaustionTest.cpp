@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
+#include "core/connection/ZTNetManage.h"
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/XmlTree.h"
 #include "korvu/korvu.h"
@@ -197,6 +200,54 @@ long allocationsIn(Work work) {
   firstFailure = -1;
   exemptThread = platform::currentThreadId();
   return allocations;
+}
+
+// A connection read by the test's own thread, whose frames go unciphered.
+class Receiver final : public ZTNetManage {
+ public:
+  explicit Receiver(int port) { setServerAddress("127.0.0.1", port); }
+
+  /// Reads until `count` messages have come, and gives the most room that their text had.
+  std::size_t receiveMessages(int count) {
+    std::size_t most = 0;
+    while (messages_ < count && !isStopped()) {
+      receive(platform::after(std::chrono::seconds(1)));
+      most = std::max(most, textRoom());
+      splitMessages();
+    }
+    return most;
+  }
+  int messages() const { return messages_; }
+
+ private:
+  void run() noexcept override {}
+  int sendLogin() override { return 0; }
+  int reservedOperation() override { return 0; }
+  void dispatchMessage(std::string_view) override { ++messages_; }
+
+  int messages_ = 0;
+};
+
+// A long frame of short messages is received into room made once for all of its text, rather than
+// into room that doubles as each piece of it is deciphered.
+TEST(Exhaustion, AFrameIsReceivedIntoRoomMadeOnceForAllOfItsText) {
+  constexpr int kMessages = 200'000;
+  const std::string text = repeat("SET MZR/1.0\r\n\r\n", kMessages);
+  std::string frame = "$$";
+  for (int i = 0; i < 4; ++i) frame += static_cast<char>(text.size() >> (8 * i));
+  frame += text;
+
+  StandInServer server(StandInServer::Log::kOff);
+  Receiver connection(server.port());
+  ASSERT_EQ(connection.connect(), 0);
+  const std::shared_ptr<Peer> peer = server.peer();
+  std::jthread sending([&] { peer->sendBytes(frame); });
+  const std::size_t room = connection.receiveMessages(kMessages);
+  EXPECT_EQ(connection.messages(), kMessages);
+  // Three megabytes, which doubling would put in four.
+  EXPECT_GE(room, text.size());
+  EXPECT_LT(room, text.size() + text.size() / 8);
+  connection.requestStop();
 }
 
 // A tree that would have more nodes than its limit is refused by its count alone: refusing it
