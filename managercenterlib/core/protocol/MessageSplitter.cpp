@@ -1,7 +1,8 @@
 #include "core/protocol/MessageSplitter.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
+#include <cstdint>
 
 #include "core/protocol/Grammar.h"
 #include "core/support/Text.h"
@@ -11,28 +12,29 @@ namespace {
 
 constexpr auto kNotFound = std::string_view::npos;
 
-// Nothing for a length that is negative or beyond an int, which no message can follow. Unlike other
-// numbers it must not wrap. `name` is where the header names it.
-std::optional<std::size_t> announcedBodySize(std::string_view header, std::size_t name) {
-  if (name == kNotFound) return 0;
-  // The header ends with a line end, so something other than a blank follows the name.
-  std::string_view value =
-      header.substr(header.find_first_not_of(" \t", name + grammar::kContextLength.size()));
-  if (value.starts_with('+')) value.remove_prefix(1);
-  int size = 0;
-  const auto result = std::from_chars(value.data(), value.data() + value.size(), size);
-  if (result.ec == std::errc::result_out_of_range || size < 0) return std::nullopt;
-  return static_cast<std::size_t>(size);
-}
-
 // A body is read from its declaration on, wherever that stands, so one that stands on a header
-// line would take the rest of the header into the body.
+// line would take the rest of the header into the body. Only a header block within its bound is
+// searched, so the search is short.
 std::size_t xmlSize(std::string_view header, std::size_t bodySize) {
   const std::size_t declaration = header.find(grammar::kXmlDeclaration);
   return declaration == kNotFound ? bodySize : header.size() - declaration + bodySize;
 }
 
 }  // namespace
+
+std::optional<std::size_t> announcedLength(std::string_view value, const std::atomic<bool>* stop) {
+  StopCheck isStopped(stop);
+  std::size_t at = 0;
+  while (at < value.size() && (value[at] == ' ' || value[at] == '\t') && !isStopped(at)) ++at;
+  value.remove_prefix(at);
+  if (value.starts_with('+')) value.remove_prefix(1);
+  // A sign and digits, or no number at all.
+  const std::size_t digits = value.starts_with('-') ? 1 : 0;
+  if (value.size() <= digits || value[digits] < '0' || value[digits] > '9') return 0;
+  const std::int64_t length = parseInt64(value, stop);
+  if (length < 0 || length > INT_MAX) return std::nullopt;
+  return static_cast<std::size_t>(length);
+}
 
 std::optional<MessageSplitter::Message> MessageSplitter::next() {
   skip();
@@ -87,7 +89,12 @@ const char* MessageSplitter::measureMessage() {
   const std::optional<std::size_t> name =
       findUnlessStopped(header, grammar::kContextLength, 0, stop_);
   if (!name) return nullptr;
-  const auto bodySize = announcedBodySize(header, *name);
+  const auto bodySize =
+      *name == kNotFound
+          ? std::optional<std::size_t>(0)
+          : announcedLength(header.substr(*name + grammar::kContextLength.size()), stop_);
+  // The length of a read that a stop has cut short means nothing.
+  if (stop_ && *stop_) return nullptr;
   if (!bodySize) {
     error_ = "the server announced a ContextLength that is negative or beyond 2147483647";
     return nullptr;

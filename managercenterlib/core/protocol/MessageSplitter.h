@@ -8,6 +8,12 @@
 
 namespace korvu {
 
+/// The length that a header's ContextLength announces, read from `value`, the text after its name:
+/// blanks, then a decimal number; 0 when no number follows. Nothing for a length that is negative
+/// or beyond an int, which no message can follow: unlike other numbers it must not wrap. Once
+/// `stop` is set it ends within a fraction of a millisecond, with a length that means nothing.
+std::optional<std::size_t> announcedLength(std::string_view value, const std::atomic<bool>* stop);
+
 /// Cuts deciphered text into messages: a header block and as many body bytes as it announces.
 class MessageSplitter {
  public:

@@ -135,8 +135,8 @@ TEST(Stream, AMessageBeyondItsBoundsIsDroppedAndTheNextOneRead) {
 }
 
 // A stop that comes before a search of a long received text ends it, though it finds nothing on the
-// way: for the end of a header block, for its ContextLength once the block has ended, and for a
-// body's declaration.
+// way: for the end of a header block, for its ContextLength once the block has ended, and the
+// length's value, and for a body's declaration.
 TEST(Stream, AStopEndsTheSearchOfALongText) {
   const std::string run(1'000'000, '<');
   const struct {
@@ -156,6 +156,15 @@ TEST(Stream, AStopEndsTheSearchOfALongText) {
          splitter.append("A\r\n" + run);
          if (splitter.next()) return false;
          splitter.append("\r\n\r\n");
+         stop = stopping;
+         return splitter.next().has_value();
+       }},
+      {"a header's length after a run of blanks",
+       [&](std::atomic<bool>& stop, bool stopping) {
+         MessageSplitter splitter(&stop);
+         splitter.append("A\r\nContextLength: " + std::string(run.size(), ' '));
+         if (splitter.next()) return false;
+         splitter.append("0\r\n\r\n");
          stop = stopping;
          return splitter.next().has_value();
        }},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "core/protocol/MessageSplitter.h"
 #include "core/support/Text.h"
 
 namespace korvu {
@@ -50,6 +51,10 @@ TEST(Text, AStopEndsEachLoopBeforeTheBytesThatItHasNotReached) {
        [](auto text, auto stop) { return countOf(text, ',', stop) < HalfReadable::kReadable; }},
       {"a list of numbers", ',',
        [](auto text, auto stop) { return !forEachListedNumber(text, ',', stop, [](auto) {}); }},
+      {"blanks before an announced length", ' ',
+       [](auto text, auto stop) { return announcedLength(text, stop) == 0u; }},
+      {"an announced length's digits", '0',
+       [](auto text, auto stop) { return announcedLength(text, stop) == 0u; }},
       {"a search", 'x',
        [](auto text, auto stop) { return !findUnlessStopped(text, "<", 0, stop); }},
       {"a measure of bad bytes", '\xff',
