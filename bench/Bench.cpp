@@ -713,6 +713,12 @@ void stopsAcrossFrames() {
              xml("<MicList><Mic id='1' term='1" + std::string(60'000'000, ',') + "'/></MicList>"),
              kMic);
        }},
+      {"the same: a header whose length follows 60,000,000 blanks",
+       [&] {
+         return LongFrame{
+             "", serverFrame("ContextLength: " + std::string(60'000'000, ' ') + "0\r\n\r\n"),
+             "SET MZR/1.0\r\n", 0};
+       }},
       {"the same: 21,000 alarms pushed, the last holding 1,048,575 elements",
        [&] { return pushed(fullestList("FireList", kFullestAlarms), ""); }},
   };
