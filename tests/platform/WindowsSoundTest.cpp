@@ -18,14 +18,16 @@ namespace {
 using namespace std::chrono_literals;
 using Samples = std::vector<std::int16_t>;
 
-/// What a loop delivers, up to at least `count` samples.
-Samples record(CaptureThread::Loop loop, std::size_t count) {
+/// What a loop delivers, up to at least `count` samples, and the size of each of its packets.
+Samples record(CaptureThread::Loop loop, std::size_t count,
+               std::vector<std::size_t>* packets = nullptr) {
   test::requireSoundServer();
   Samples samples;
   Event enough;
   auto capture = CaptureThread::start(
       std::move(loop),
       [&](auto packet) {
+        if (packets) packets->push_back(packet.size());
         samples.insert(samples.end(), packet.begin(), packet.end());
         if (samples.size() >= count) enough.signal();
       },
@@ -42,6 +44,15 @@ TEST(Wasapi, TheCaptureLoopDeliversTheRateThatIsAskedFor) {
         record([rate](CaptureLink& link) { loopbackCaptureThread(link, rate, eCapture); }, rate);
     EXPECT_TRUE(test::isUnbrokenTone({rate, 1, samples}, test::kMicrophoneTone, 1));
   }
+}
+
+// The system's wave-in thread wakes for each buffer that it hands back, and loses sound when it is
+// held up. A buffer of a whole block makes it wake no more often than blocks go out.
+TEST(WaveIn, TheMicrophoneIsHandedOverAWholeBlockAtATime) {
+  std::vector<std::size_t> packets;
+  record([](CaptureLink& link) { waveInCaptureLoop(link, 16000); }, 10 * 505, &packets);
+  ASSERT_GE(packets.size(), 10u);
+  EXPECT_EQ(packets, std::vector<std::size_t>(packets.size(), 505));
 }
 
 TEST(Wasapi, TheRenderLoopKeepsTheDeviceFedWithSilence) {

@@ -7,10 +7,13 @@
 namespace korvu::platform {
 namespace {
 
-// Small buffers keep the delay short. Many of them, a third of a second at 48000 Hz, keep the sound
-// whole when the thread is scheduled late.
-constexpr std::size_t kBufferSamples = 128;
-constexpr std::size_t kBufferCount = 128;
+// A buffer holds the 505 samples of one of the library's ADPCM blocks. A block goes out only once
+// its last sample has come, so a smaller buffer would shorten no delay; it would only have the
+// system's wave-in thread hand one back more often, and when that thread is held up, the sound is
+// lost before it reaches us. Enough of them for a third of a second at 48000 Hz keep the sound
+// whole when our own thread is scheduled late.
+constexpr std::size_t kBufferSamples = 505;
+constexpr std::size_t kBufferCount = 32;
 constexpr std::chrono::seconds kIdleWait(1);
 
 // The rate comes from the network, and not every driver survives an absurd one.

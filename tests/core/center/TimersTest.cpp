@@ -188,9 +188,9 @@ class DeafServer : public Timers {
   /// reading.
   std::future<int> sendTooMuch() {
     logIn();
-    server().next([this](Peer& peer, const Request& request) {
+    server().next([listening = listening_](Peer& peer, const Request& request) {
       peer.send(okAnswer(request.cseq));
-      listening_.await();
+      listening->await();
     });
     EXPECT_EQ(delData(handle(), kUser, 1), 0);
     return std::async(std::launch::async,
@@ -198,12 +198,13 @@ class DeafServer : public Timers {
   }
 
   void TearDown() override {
-    listening_.open();
+    listening_->open();
     stopHandles();
   }
 
   const std::string text_ = "SET\r\nCSeq: 99\r\n\r\n" + std::string(12 << 20, 'x');
-  Gate listening_;
+  // The server's thread may still be waking from it once the test has ended.
+  const std::shared_ptr<Gate> listening_ = std::make_shared<Gate>();
 };
 
 TEST_F(DeafServer, ASendThatCannotFinishEndsTheRun) {
@@ -216,7 +217,7 @@ TEST_F(DeafServer, ASendThatCannotFinishEndsTheRun) {
 
 TEST_F(DeafServer, ASendGoesOnOnceTheServerReadsAgain) {
   auto sending = sendTooMuch();
-  listening_.open();
+  listening_->open();
   EXPECT_EQ(sending.get(), 0);
   EXPECT_TRUE(server().requests(Kind::kOther, 2).back() == "SET\r\nCSeq: #" + text_.substr(13));
 }
