@@ -111,6 +111,21 @@ TEST_F(Connection, AMessageWithAHeaderBlockAbove64KiBIsDroppedWithOneLine) {
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
+// A body that is announced longer than any message may be is counted off as it comes, across as
+// many frames as it takes, and the message behind it is read.
+TEST_F(Connection, AMessageWhoseBodyIsAnnouncedAbove64MiBIsDroppedWithOneLine) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::string piece = serverFrame(std::string(kPiece, 'b'));
+  testing::internal::CaptureStdout();
+  const auto peer = server().peer();
+  peer->send("SET MZR/1.0\r\nData: CapList\r\nContextLength: 67108865\r\n\r\n");
+  for (int i = 0; i < 64; ++i) peer->sendBytes(piece);
+  peer->send("b" + setPush("<CapList><Cap id='2'/></CapList>"));
+  EXPECT_EQ(takeEvents(1), Events({{kOnCaptureItem, "{id=2}"}}));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+}
+
 TEST_F(Connection, ACallbackMayMakeRequestsButCannotWaitForThem) {
   std::vector<int> results;
   reactWith([&](const Event& event) {
