@@ -43,7 +43,11 @@ void HostTest::stopHandles() {
 void HostTest::logIn(void* handle) {
   const std::size_t keepAlives = server_.requests(Kind::kKeepAlive).size();
   ASSERT_EQ(runSystem(handle), 0);
-  ASSERT_TRUE(eventually([&] { return getSystemStauts(handle) == kStateLoggingIn; }));
+  // With the clock running, the login may be over before a busy machine lets this thread look.
+  ASSERT_TRUE(eventually([&] {
+    const int state = getSystemStauts(handle);
+    return state == kStateLoggingIn || state == kStateLoggedIn;
+  }));
   letSecondPass();
   ASSERT_TRUE(eventually([&] { return getLoginCode(handle) == kLoginAccepted; }));
   letSecondPass();
