@@ -62,8 +62,8 @@ void HostTest::settle() {
   server_.forgetLastRequestWith(kProbe);
 }
 
-Events HostTest::takeEvents(std::size_t count) {
-  recorded.await([&](const Events& events) { return events.size() >= count; });
+Events HostTest::takeEvents(std::size_t count, std::chrono::seconds patience) {
+  recorded.await([&](const Events& events) { return events.size() >= count; }, patience);
   return recorded.change([](Events& events) { return std::exchange(events, {}); });
 }
 
