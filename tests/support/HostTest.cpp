@@ -43,7 +43,11 @@ void HostTest::stopHandles() {
 void HostTest::logIn(void* handle) {
   const std::size_t keepAlives = server_.requests(Kind::kKeepAlive).size();
   ASSERT_EQ(runSystem(handle), 0);
-  ASSERT_TRUE(eventually([&] { return getSystemStauts(handle) == kStateLoggingIn; }));
+  // With the clock running, the login may be over before a busy machine lets this thread look.
+  ASSERT_TRUE(eventually([&] {
+    const int state = getSystemStauts(handle);
+    return state == kStateLoggingIn || state == kStateLoggedIn;
+  }));
   letSecondPass();
   ASSERT_TRUE(eventually([&] { return getLoginCode(handle) == kLoginAccepted; }));
   letSecondPass();
@@ -58,8 +62,8 @@ void HostTest::settle() {
   server_.forgetLastRequestWith(kProbe);
 }
 
-Events HostTest::takeEvents(std::size_t count) {
-  recorded.await([&](const Events& events) { return events.size() >= count; });
+Events HostTest::takeEvents(std::size_t count, std::chrono::seconds patience) {
+  recorded.await([&](const Events& events) { return events.size() >= count; }, patience);
   return recorded.change([](Events& events) { return std::exchange(events, {}); });
 }
 

@@ -51,7 +51,7 @@ class HostTest : public testing::Test {
   void settle();
 
   /// The callbacks since the last time, once there are at least `count`.
-  Events takeEvents(std::size_t count = 0);
+  Events takeEvents(std::size_t count = 0, std::chrono::seconds patience = kPatience);
   /// The callbacks that a push causes.
   Events eventsOf(std::string_view push);
   /// The callbacks that an accepted request causes, when the answer holds `elements`.

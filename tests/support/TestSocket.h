@@ -11,6 +11,10 @@ namespace korvu::test {
 
 /// How long a test waits for something that should happen, before it fails.
 inline constexpr std::chrono::seconds kPatience(30);
+/// How long a test waits for the library to read a body of several megabytes. Under a sanitizer
+/// that takes several seconds of a core, and a busy machine gives the run thread a fraction of one.
+/// Short of ctest's limit for the whole test.
+inline constexpr std::chrono::seconds kPatienceForALongBody(90);
 
 /// A plain blocking socket on the loopback network: the other end of the library's.
 class TestSocket {

@@ -26,9 +26,9 @@ class Watched {
 
   /// False when patience runs out first.
   template <class Condition>
-  bool await(Condition holds) const {
+  bool await(Condition holds, std::chrono::seconds patience = kPatience) const {
     std::unique_lock guard(mutex_);
-    return changed_.wait_for(guard, kPatience, [&] { return holds(value_); });
+    return changed_.wait_for(guard, patience, [&] { return holds(value_); });
   }
 
  private:
@@ -53,8 +53,8 @@ class Gate {
 
 /// For what the library only lets a host poll. False when patience runs out first.
 template <class Condition>
-bool eventually(Condition holds) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+bool eventually(Condition holds, std::chrono::seconds patience = kPatience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (!holds()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "host/PipedOutput.h"
 #include "support/MediaTest.h"
 #include "support/posix/PeakMemory.h"
 
@@ -160,14 +161,15 @@ TEST_F(Limits, AShortBodyMakesRecordsInProportionToItsLength) {
 }
 
 // Each body has twice as many elements as a tree may have nodes, with its weight where one record
-// or one tree would take it whole. A body just under the frame limit would do no more here, and
-// take a sanitizer longer than a waited request may take.
+// or one tree would take it whole. A body just under the frame limit would do no more here.
 class TreeLimit : public HostTest {
  protected:
   TreeLimit() { logIn(); }
 
   /// Pushed as `lines` begin it, or else answering `request`. `events` are what the same body gets
-  /// when it cannot be read; it is reported in one line.
+  /// when it cannot be read; it is reported in one line. The line is printed once the body has
+  /// been dealt with, which a sanitizer on a busy machine makes take longer than a waited request
+  /// may wait, so the handle is asked whether it is free only once the line has come.
   void expectRefused(const std::function<int()>& request, std::string_view lines,
                      std::string_view start, std::string_view children, std::string_view end,
                      const Events& events) {
@@ -176,7 +178,7 @@ class TreeLimit : public HostTest {
     const std::string header = "ContextLength: " + std::to_string(body.size()) + "\r\n\r\n";
     // Made before it is sent, since a sanitizer makes the cipher slow.
     const std::string bodyFrame = serverFrame(body);
-    testing::internal::CaptureStdout();
+    const PipedOutput output(PipedOutput::Reader::kReads);
     peakSinceLast();
     const long before = peakSinceLast();
     if (request) {
@@ -189,9 +191,13 @@ class TreeLimit : public HostTest {
       server().peer()->send(std::string(lines) + header);
       server().peer()->sendBytes(bodyFrame);
     }
+    std::string printed;
+    EXPECT_TRUE(
+        eventually([&] { return (printed += output.read()).find('\n') != std::string::npos; },
+                   kPatienceForALongBody));
     settle();
     const long grown = peakSinceLast() - before;
-    const std::string printed = testing::internal::GetCapturedStdout();
+    printed += output.read();
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_LT(grown, kFarBelowTheTreeKiB);
     EXPECT_EQ(takeEvents(), events);

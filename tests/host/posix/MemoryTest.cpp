@@ -141,14 +141,14 @@ TEST_F(Memory, KeepsNoTextOfAMessageThatHasBeenRead) {
   const std::string body =
       xml("<Nobody><a>" + std::string(kOneCopyKiB << 10, 'x') + "</a></Nobody>");
   // Made before the count starts, and kept until it ends. The push behind the message shows when
-  // it has been read.
+  // it has been read, which takes a sanitizer on a busy machine longer than most waits.
   const std::string frames = serverFrame(message("SET MZR/1.0\r\n", body)) +
                              serverFrame(setPush("<CapList><Cap id='1'/></CapList>"));
   settle();
   takeEvents();
   const long resident = residentKiB();
   server().peer()->sendBytes(frames);
-  const Events read = takeEvents(1);
+  const Events read = takeEvents(1, kPatienceForALongBody);
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].type, kOnCaptureItem);
   EXPECT_TRUE(eventually([&] { return residentKiB() - resident < kOneCopyKiB * 3 / 4; }));
