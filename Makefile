@@ -34,9 +34,10 @@ soak = timeout $$(($(SOAK_SECONDS) + 900)) $(1) $(SOAK_SECONDS) 1000 $(SOAK_SEED
 # last of the three, is the quickest. Make prints each stage's output whole once it has ended.
 ALL_PACKAGES := clang-format $(TEST_PACKAGES) $(WINDOWS_PACKAGES) $(WINE_PACKAGES) $(FUZZ_PACKAGES)
 ifdef KORVU_OVERLAP
-# A build takes the processor time that the tests beside it leave, so that it slows them little.
-# The first has no tests beside it.
-build_priority := nice -n 19
+# A build yields to the tests beside it, so that it slows them little, but not so far that other
+# work on a busy machine starves it: at the lowest priority, 40 busy processes of someone else's
+# held a build up for nine minutes. The first has no tests beside it.
+build_priority := nice -n 5
 build-tsan: build_priority :=
 build-asan: build-tsan
 build-windows: build-asan
