@@ -719,6 +719,12 @@ void stopsAcrossFrames() {
              "", serverFrame("ContextLength: " + std::string(60'000'000, ' ') + "0\r\n\r\n"),
              "SET MZR/1.0\r\n", 0};
        }},
+      {"the same: a pushed region whose two terminals stand 1,040,000 elements apart",
+       [&] {
+         return pushed(
+             xml("<Region id='1'><t id='1'/>" + repeat("<x/>", 1'040'000) + "<t id='2'/></Region>"),
+             "");
+       }},
       {"the same: 21,000 alarms pushed, the last holding 1,048,575 elements",
        [&] { return pushed(fullestList("FireList", kFullestAlarms), ""); }},
   };

@@ -74,9 +74,20 @@ XmlElements XmlReader::children(const char* name) const { return {child(name), n
 
 XmlElements XmlReader::andFollowing() const { return {*this, nullptr}; }
 
+// As many elements of other names as the node limit allows may stand between two of a name, so the
+// walk looks at the stop at each sibling that it passes.
 XmlElements::Iterator& XmlElements::Iterator::operator++() {
-  element = name ? element->NextSiblingElement(name) : element->NextSiblingElement();
-  if (stop && stop->load(std::memory_order_relaxed)) element = nullptr;
+  for (const TiXmlNode* node = element->NextSibling();; node = node->NextSibling()) {
+    if (!node || (stop && stop->load(std::memory_order_relaxed))) {
+      element = nullptr;
+      break;
+    }
+    const TiXmlElement* const next = node->ToElement();
+    if (next && (!name || next->ValueStr() == name)) {
+      element = next;
+      break;
+    }
+  }
   return *this;
 }
 

@@ -391,6 +391,35 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   }
 }
 
+// Elements of other names may stand between two of a name, up to the node limit: the walk to the
+// next of a name looks at the stop at each one that it passes.
+TEST(Xml, AWalkToTheNextElementOfANameSeesAStopAtEachElementThatItPasses) {
+  // An element of another name that sets the stop once the walk has looked at it.
+  struct Stopping final : TiXmlElement {
+    explicit Stopping(std::atomic<bool>& flag) : TiXmlElement("x"), stop(flag) {}
+    const TiXmlElement* ToElement() const override {
+      stop = true;
+      return this;
+    }
+    TiXmlElement* ToElement() override {
+      stop = true;
+      return this;
+    }
+    std::atomic<bool>& stop;
+  };
+  for (const bool stopping : {false, true}) {
+    SCOPED_TRACE(stopping);
+    std::atomic<bool> stop = false;
+    TiXmlElement list("a");
+    list.LinkEndChild(new TiXmlElement("t"));
+    list.LinkEndChild(stopping ? new Stopping(stop) : new TiXmlElement("x"));
+    list.LinkEndChild(new TiXmlElement("x"));
+    list.LinkEndChild(new TiXmlElement("t"));
+    stop = false;
+    EXPECT_EQ(XmlReader(&list, &stop).children("t").size(), stopping ? 1u : 2u);
+  }
+}
+
 // A stop that has come ends the reading of every kind of value, by the bytes passed, however little
 // they make: a text is left as it was, and a number means nothing.
 TEST(Xml, AStopEndsTheReadingOfEveryKindOfValue) {
