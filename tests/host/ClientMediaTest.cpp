@@ -239,7 +239,7 @@ TEST_F(ClientMedia, AnApplicationSessionSendsItsBudgetsAndAsksForMore) {
   };
   statesAfter(tcp_.order());
   EXPECT_EQ(SuspendClientMedia(handle()), 0);  // Only the budget counts.
-  tcp_.sound(2515 * kFrameBytes);
+  tcp_.sound(2515 * kFrameBytes, kPatienceForALongStream);
   statesAfter(budget(5000));
   EXPECT_EQ(server().requests(Kind::kOther, 2).back(), kReadNext);
   EXPECT_EQ(tcp_.sound(2518 * kFrameBytes).size(), 2518 * kFrameBytes);

@@ -36,8 +36,9 @@ std::string stopOrder(std::string_view item) {
   return setPush("<" + std::string(item) + " Server='0'/>", item);
 }
 
-std::string MediaPort::sound(std::size_t bytes) const {
-  received_.await([&](const Received& received) { return received.sound.size() >= bytes; });
+std::string MediaPort::sound(std::size_t bytes, std::chrono::seconds patience) const {
+  received_.await([&](const Received& received) { return received.sound.size() >= bytes; },
+                  patience);
   return received_.get().sound;
 }
 

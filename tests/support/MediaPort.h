@@ -34,7 +34,7 @@ class MediaPort {
   std::vector<Packet> packets() const { return received_.get().packets; }
 
   /// What has arrived, less the datagrams' headers, once that is at least `bytes`.
-  std::string sound(std::size_t bytes = 0) const;
+  std::string sound(std::size_t bytes = 0, std::chrono::seconds patience = kPatience) const;
 
   /// All that has arrived from a sender which has stopped: whatever it sent before this call.
   std::string finalSound();

@@ -15,6 +15,9 @@ inline constexpr std::chrono::seconds kPatience(30);
 /// that takes several seconds of a core, and a busy machine gives the run thread a fraction of one.
 /// Short of ctest's limit for the whole test.
 inline constexpr std::chrono::seconds kPatienceForALongBody(90);
+/// How long a test waits for thousands of frames of a stream, each sent on its own turn of the
+/// session's thread: a busy machine lets that thread take a few dozen turns a second.
+inline constexpr std::chrono::seconds kPatienceForALongStream(90);
 
 /// A plain blocking socket on the loopback network: the other end of the library's.
 class TestSocket {
