@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Require.h"
@@ -20,12 +21,23 @@ namespace {
 // Beyond what an input of the fuzzer's length can hold.
 constexpr XmlScanLimits kUnlimited{.wholeNodes = SIZE_MAX, .attributes = 1 << 15};
 
-// The elements and attributes of a tree, which are what its readers see. A value may hold a NUL.
+void describe(std::string_view name, std::string_view value, std::string& out) {
+  out.append(" ").append(name).append("=").append(std::to_string(value.size())).append(":");
+  out.append(value);
+}
+
+// The elements and attributes of a tree, which are what its readers see: TinyXML's own, or those of
+// a tree that the library made. A value may hold a NUL.
 void describe(const TiXmlElement& element, std::string& out) {
   out += "<" + element.ValueStr();
-  for (auto* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
-    out += " " + attribute->NameTStr() + "=" + std::to_string(attribute->ValueStr().size()) + ":" +
-           attribute->ValueStr();
+  if (const auto* made = dynamic_cast<const PooledElement*>(&element)) {
+    for (auto* attribute = made->firstAttribute(); attribute; attribute = attribute->next()) {
+      describe(attribute->name(), attribute->value(), out);
+    }
+  } else {
+    for (auto* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
+      describe(attribute->NameTStr(), attribute->ValueStr(), out);
+    }
   }
   out += ">";
   for (auto* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {

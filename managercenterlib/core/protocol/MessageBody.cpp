@@ -32,13 +32,6 @@ std::size_t heapBytesOf(const std::string& text) {
   return text.capacity() > std::string().capacity() ? platform::heapBytes(text.capacity() + 1) : 0;
 }
 
-// TinyXML copies a value that it is given. Moved into its place instead, a long value is held once,
-// and never twice at a time.
-void moveValue(TiXmlAttribute& attribute, std::string value) {
-  // The attribute is the tree's own and not const; only TinyXML's accessor is.
-  const_cast<std::string&>(attribute.ValueStr()).swap(value);
-}
-
 // Makes the elements of a text, with their attributes, as TinyXML's parser would. No manager reads
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
@@ -53,14 +46,12 @@ class TreeBuilder final : public XmlSink {
     open_.push_back(open_.back()->LinkEndChild(element));
   }
 
+  // The scan refuses a repeated name, so the attribute is a new one. Its value is made once, in its
+  // place.
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
-    auto* const element = static_cast<TiXmlElement*>(open_.back());
-    element->SetAttribute(std::string(name), std::string());
-    // The scan refuses a repeated name, so the attribute is a new one, and the last.
-    TiXmlAttribute& made = *element->LastAttribute();
-    moveValue(made, quoted ? decodeAttribute(value, stop_) : std::string(value));
-    heapBytes_ += platform::heapBytes(sizeof(TiXmlAttribute)) + heapBytesOf(made.NameTStr()) +
-                  heapBytesOf(made.ValueStr());
+    static_cast<PooledElement*>(open_.back())
+        ->addAttribute(pool_, name, value.size(),
+                       [&](char* out) { return attributeValue(value, quoted, out, stop_); });
   }
 
   bool close(int, std::size_t) override {
@@ -95,21 +86,21 @@ class TreeReuser final : public XmlSink {
       differs_ = true;
       return;
     }
-    open_.push_back(same->ToElement());
-    attribute_ = open_.back()->FirstAttribute();
+    open_.push_back(static_cast<PooledElement*>(same->ToElement()));
+    attribute_ = open_.back()->firstAttribute();
     last_ = nullptr;
   }
 
+  // A value that its attribute's room cannot hold is a difference too: the tree is made afresh.
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
     if (differs_) return;
-    if (!attribute_ || attribute_->NameTStr() != name) {
+    if (!attribute_ || attribute_->name() != name ||
+        !attribute_->remake(value.size(),
+                            [&](char* out) { return attributeValue(value, quoted, out, stop_); })) {
       differs_ = true;
       return;
     }
-    freed_ += heapBytesOf(attribute_->ValueStr());
-    moveValue(*attribute_, quoted ? decodeAttribute(value, stop_) : std::string(value));
-    made_ += heapBytesOf(attribute_->ValueStr());
-    attribute_ = attribute_->Next();
+    attribute_ = attribute_->next();
   }
 
   bool close(int, std::size_t) override {
@@ -122,23 +113,16 @@ class TreeReuser final : public XmlSink {
     return true;
   }
 
-  /// Whether the tree now stands for the element.
+  /// Whether the tree now stands for the element. What it holds of the heap is as it was.
   bool isSame() const { return !differs_ && last_ && !last_->NextSibling(); }
-  /// What the tree holds of the heap now, for a tree that held `before`.
-  std::size_t heapBytes(std::size_t before) const {
-    return before - std::min(before, freed_) + made_;
-  }
 
  private:
   TiXmlNode& root_;
   const std::atomic<bool>* const stop_;
-  std::vector<TiXmlElement*> open_;
-  TiXmlAttribute* attribute_ = nullptr;  ///< The next of the innermost open element.
-  TiXmlNode* last_ = nullptr;            ///< The last closed child of the innermost open element.
+  std::vector<PooledElement*> open_;
+  PooledAttribute* attribute_ = nullptr;  ///< The next of the innermost open element.
+  TiXmlNode* last_ = nullptr;             ///< The last closed child of the innermost open element.
   bool differs_ = false;
-  // What the values given and replaced hold of the heap.
-  std::size_t made_ = 0;
-  std::size_t freed_ = 0;
 };
 
 // Shows `visit` the text of each child of the first top-level element called `list`, or of the
@@ -244,10 +228,7 @@ XmlScan remakeXmlTree(XmlTree& tree, std::string_view child, std::size_t most,
   if (tree.FirstChild()) {
     TreeReuser reuser(tree, stop);
     const XmlScan scan = scanXml(child, treeLimits(most, stop), &reuser);
-    if (scan.isSafe() && reuser.isSame()) {
-      heapBytes = reuser.heapBytes(heapBytes);
-      return scan;
-    }
+    if (scan.isSafe() && reuser.isSame()) return scan;
   }
   return buildXmlTree(tree, child, most, stop, &heapBytes);
 }
@@ -327,7 +308,7 @@ XmlReader MessageBody::made(const TopLevel& element) const {
     reportRefusal(buildXmlTree(*made_, element.in(text_), limits_.xmlNodes, stop_, &heapBytes));
     noteTree(heapBytes);
   }
-  return XmlReader(made_->FirstChildElement(), stop_);
+  return XmlReader(pooled(made_->FirstChildElement()), stop_);
 }
 
 XmlReader MessageBody::find(const char* name) const {
@@ -353,7 +334,7 @@ bool MessageBody::forEachElement(const char* name,
         buildXmlTree(tree, text_.substr(start, end - start), limits_.xmlNodes, stop_, &heapBytes);
     noteTree(heapBytes);
     reportRefusal(scan);
-    return visited = !scan.isSafe() || visit(XmlReader(tree.FirstChildElement(), stop_));
+    return visited = !scan.isSafe() || visit(XmlReader(pooled(tree.FirstChildElement()), stop_));
   });
   scanXml(text_, {.wholeNodes = SIZE_MAX, .stop = stop_}, &finder);
   return visited && !isStopped();
@@ -425,7 +406,7 @@ bool MessageBody::forEachChild(const char* list, const Visit& visit, std::size_t
       noteTree(treeHeapBytes);
       if (!scan.isSafe()) return visited = false;
     }
-    return visited = visit(XmlReader(tree.FirstChildElement(), stop_), total);
+    return visited = visit(XmlReader(pooled(tree.FirstChildElement()), stop_), total);
   };
   if (first && outline.remembered) {
     for (const std::string_view child : outline.childTexts) {

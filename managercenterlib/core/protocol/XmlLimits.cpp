@@ -424,21 +424,21 @@ class Scanner {
   XmlScan::Verdict verdict_ = XmlScan::Verdict::kMalformed;
 };
 
-void appendCharacter(unsigned long code, std::string& value) {
+// Writes at `out`, and gives the bytes written.
+std::size_t writeCharacter(unsigned long code, char* out) {
   // TinyXML writes nothing for what lies beyond four bytes.
-  if (code >= 0x200000) return;
+  if (code >= 0x200000) return 0;
   if (code < 0x80) {
-    value.push_back(static_cast<char>(code));
-    return;
+    *out = static_cast<char>(code);
+    return 1;
   }
   const int length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
   constexpr unsigned char kFirstMarks[] = {0, 0, 0xc0, 0xe0, 0xf0};
-  char bytes[4];
   for (int i = length - 1; i > 0; --i, code >>= 6) {
-    bytes[i] = static_cast<char>((code & 0x3f) | 0x80);
+    out[i] = static_cast<char>((code & 0x3f) | 0x80);
   }
-  bytes[0] = static_cast<char>(code | kFirstMarks[length]);
-  value.append(bytes, static_cast<std::size_t>(length));
+  out[0] = static_cast<char>(code | kFirstMarks[length]);
+  return static_cast<std::size_t>(length);
 }
 
 }  // namespace
@@ -471,9 +471,8 @@ XmlScan scanXml(std::string_view text, const XmlScanLimits& limits, XmlSink* sin
 }
 
 // The value has been through a scan, so each reference in it ends in a semicolon inside it.
-std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop) {
-  std::string value;
-  value.reserve(quoted.size());
+std::size_t decodeAttribute(std::string_view quoted, char* out, const std::atomic<bool>* stop) {
+  std::size_t made = 0;
   const auto at = [&](std::size_t index) { return index < quoted.size() ? quoted[index] : '\0'; };
   for (std::size_t next = 0, nextCheck = kXmlBytesBetweenStopChecks; next < quoted.size();) {
     if (next >= nextCheck) {
@@ -482,12 +481,12 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
     }
     const auto first = static_cast<unsigned char>(quoted[next]);
     if (const std::size_t length = characterLength(first); length > 1) {
-      value.append(quoted.substr(next, length));
+      made += quoted.substr(next, length).copy(out + made, length);
       next += length;
       continue;
     }
     if (first != '&') {
-      value.push_back(quoted[next++]);
+      out[made++] = quoted[next++];
       continue;
     }
     if (at(next + 1) == '#' && at(next + 2) != '\0') {
@@ -500,14 +499,14 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
       for (std::size_t digit = semicolon - 1; quoted[digit] != (hex ? 'x' : '#'); --digit) {
         if ((semicolon - digit) % kXmlBytesBetweenStopChecks == 0 && stop &&
             stop->load(std::memory_order_relaxed))
-          return value;
+          return made;
         const char c = quoted[digit];
         const unsigned worth = isDigit(c) ? static_cast<unsigned>(c - '0')
                                           : static_cast<unsigned>((c | 0x20) - 'a' + 10);
         code += multiplier * worth;
         multiplier *= hex ? 16 : 10;
       }
-      appendCharacter(code, value);
+      made += writeCharacter(code, out + made);
       next = semicolon + 1;
       continue;
     }
@@ -515,13 +514,29 @@ std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* st
     ++next;
     for (const auto& [entity, character] : kEntities) {
       if (quoted.substr(next - 1).starts_with(entity)) {
-        value.push_back(character);
+        out[made++] = character;
         next += entity.size() - 1;
         break;
       }
     }
   }
+  return made;
+}
+
+std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop) {
+  std::string value(quoted.size(), '\0');
+  value.resize(decodeAttribute(quoted, value.data(), stop));
   return value;
+}
+
+std::size_t attributeValue(std::string_view value, bool quoted, char* out,
+                           const std::atomic<bool>* stop) {
+  if (quoted) return decodeAttribute(value, out, stop);
+  for (std::size_t done = 0; done < value.size(); done += kXmlBytesBetweenStopChecks) {
+    if (stop && stop->load(std::memory_order_relaxed)) return done;
+    value.substr(done, kXmlBytesBetweenStopChecks).copy(out + done, kXmlBytesBetweenStopChecks);
+  }
+  return value.size();
 }
 
 }  // namespace korvu

@@ -83,5 +83,14 @@ XmlScan scanXml(std::string_view text, const XmlScanLimits& limits = {}, XmlSink
 /// that a scan has passed. Once `stop` is set, it ends within a fraction of a millisecond, with as
 /// much as it has made.
 std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop = nullptr);
+/// The same, made at `out`, which has room for quoted.size() bytes: a decoded value is never
+/// longer, since every reference takes more bytes than the character that it makes. Gives the bytes
+/// made.
+std::size_t decodeAttribute(std::string_view quoted, char* out,
+                            const std::atomic<bool>* stop = nullptr);
+/// What TinyXML makes of an attribute value that a scan has passed, quoted or not, as
+/// decodeAttribute() does.
+std::size_t attributeValue(std::string_view value, bool quoted, char* out,
+                           const std::atomic<bool>* stop = nullptr);
 
 }  // namespace korvu

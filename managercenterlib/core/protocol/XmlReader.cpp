@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "core/protocol/XmlTree.h"
 #include "core/protocol/ZTBaseMgr.h"
 
 namespace korvu {
@@ -10,12 +11,11 @@ std::string_view XmlReader::name() const {
   return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
 }
 
-// By a name of TinyXML's own string, which it compares by length first: a record of many fields,
-// each looked up among many attributes, then costs little more than their scan.
+// Names are compared by length first: a record of many fields, each looked up among many
+// attributes, then costs little more than their scan.
 const char* XmlReader::attribute(const char* name) const {
-  if (!element_) return nullptr;
-  const std::string* const value = element_->Attribute(std::string(name));
-  return value ? value->c_str() : nullptr;
+  const PooledAttribute* const found = element_ ? element_->attribute(name) : nullptr;
+  return found ? found->value().data() : nullptr;
 }
 
 std::string_view XmlReader::word(const char* name) const {
@@ -62,7 +62,7 @@ bool XmlReader::readStatus(const char* name, std::int32_t& field) const {
 // A named child may stand behind a million others, so the search is a walk that sees the stop.
 XmlReader XmlReader::child(const char* name) const {
   if (!element_) return XmlReader();
-  const XmlReader first(element_->FirstChildElement(), stop_);
+  const XmlReader first(pooled(element_->FirstChildElement()), stop_);
   if (!name) return first;
   for (const XmlReader element : first.andFollowing()) {
     if (element.name() == name) return element;
@@ -84,7 +84,7 @@ XmlElements::Iterator& XmlElements::Iterator::operator++() {
     }
     const TiXmlElement* const next = node->ToElement();
     if (next && (!name || next->ValueStr() == name)) {
-      element = next;
+      element = pooled(next);
       break;
     }
   }

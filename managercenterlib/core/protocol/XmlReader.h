@@ -11,10 +11,9 @@
 
 #include "core/support/Text.h"
 
-class TiXmlElement;
-
 namespace korvu {
 
+class PooledElement;
 class XmlElements;
 
 /// One element of a received body, or none. The rules for numbers and texts live here.
@@ -27,7 +26,8 @@ class XmlElements;
 /// record of any size holds the thread. What is read from then on is void.
 class XmlReader {
  public:
-  explicit XmlReader(const TiXmlElement* element = nullptr, const std::atomic<bool>* stop = nullptr)
+  explicit XmlReader(const PooledElement* element = nullptr,
+                     const std::atomic<bool>* stop = nullptr)
       : element_(element), stop_(stop) {}
 
   explicit operator bool() const { return element_ != nullptr; }
@@ -76,7 +76,7 @@ class XmlReader {
  private:
   friend class XmlElements;
 
-  const TiXmlElement* element_;
+  const PooledElement* element_;
   const std::atomic<bool>* stop_;
 };
 
@@ -89,7 +89,7 @@ class XmlElements {
     Iterator& operator++();
     bool operator==(const Iterator& other) const { return element == other.element; }
 
-    const TiXmlElement* element;
+    const PooledElement* element;
     const char* name;
     const std::atomic<bool>* stop;
   };

@@ -33,8 +33,9 @@ std::atomic<long> firstFailure = -1;
 std::atomic<long> lastFailure = -1;
 std::atomic<korvu::platform::ThreadId> exemptThread = 0;
 
-// How many blocks of this size or more have been asked for.
-constexpr std::size_t kLargeBlock = std::size_t{1} << 20;
+// How many blocks of this size or more have been asked for. Less than a tree's pool maps by itself,
+// so that the room of a long value in a tree is a block of the heap on every system.
+constexpr std::size_t kLargeBlock = std::size_t{256} << 10;
 std::atomic<long> largeBlocks = 0;
 
 bool mustFail() {
@@ -168,10 +169,10 @@ TEST(Exhaustion, AShortageOnceTheBudgetIsOverspentIsReportedAsItself) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-// A long value is made once: decoded, and then held in the tree as it was made, whether the tree is
-// made afresh or its nodes serve the next child of a list of one shape.
+// A long value is made once, decoded straight into its room in the tree, whether the tree is made
+// afresh or its nodes serve the next child of a list of one shape.
 TEST(Exhaustion, ALongValueIsMadeOnceInItsTree) {
-  // The second is longer, so that a copy into the first one's room would need room of its own.
+  // The second is longer than the first one's room, so that the tree is made afresh for it.
   const std::string values[] = {std::string(kLargeBlock, 'x'), std::string(2 * kLargeBlock, 'y')};
   for (const std::string quote : {"'", ""}) {
     SCOPED_TRACE(quote);

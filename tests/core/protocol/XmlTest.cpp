@@ -395,8 +395,8 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
 // next of a name looks at the stop at each one that it passes.
 TEST(Xml, AWalkToTheNextElementOfANameSeesAStopAtEachElementThatItPasses) {
   // An element of another name that sets the stop once the walk has looked at it.
-  struct Stopping final : TiXmlElement {
-    explicit Stopping(std::atomic<bool>& flag) : TiXmlElement("x"), stop(flag) {}
+  struct Stopping final : PooledElement {
+    explicit Stopping(std::atomic<bool>& flag) : PooledElement("x"), stop(flag) {}
     const TiXmlElement* ToElement() const override {
       stop = true;
       return this;
@@ -410,11 +410,12 @@ TEST(Xml, AWalkToTheNextElementOfANameSeesAStopAtEachElementThatItPasses) {
   for (const bool stopping : {false, true}) {
     SCOPED_TRACE(stopping);
     std::atomic<bool> stop = false;
-    TiXmlElement list("a");
-    list.LinkEndChild(new TiXmlElement("t"));
-    list.LinkEndChild(stopping ? new Stopping(stop) : new TiXmlElement("x"));
-    list.LinkEndChild(new TiXmlElement("x"));
-    list.LinkEndChild(new TiXmlElement("t"));
+    ElementPool pool;  // Outlives the elements that lie in it.
+    PooledElement list("a");
+    list.LinkEndChild(new (pool) PooledElement("t"));
+    list.LinkEndChild(stopping ? new (pool) Stopping(stop) : new (pool) PooledElement("x"));
+    list.LinkEndChild(new (pool) PooledElement("x"));
+    list.LinkEndChild(new (pool) PooledElement("t"));
     stop = false;
     EXPECT_EQ(XmlReader(&list, &stop).children("t").size(), stopping ? 1u : 2u);
   }

@@ -40,16 +40,15 @@ std::string longList() {
 // Shapes whose reading holds more than 64 MiB of the heap at once, all of it in blocks that the
 // heap keeps once they are freed.
 /// Alarms that carry nothing but their ids: the regions of each are a block of 12 KiB.
-std::string alarmsOfHeldRegions() {
-  return "<FireList>" + repeat("<a id='1'/>", 7'000) + "</FireList>";
+std::string alarmsOfHeldRegions(int alarms = 7'000, std::string_view last = "") {
+  return "<FireList>" + repeat("<a id='1'/>", alarms) + std::string(last) + "</FireList>";
 }
-/// One alarm whose tree has 60,000 elements, each with eight attributes that hold 176 bytes of the
-/// heap each: the elements themselves lie in blocks mapped by themselves.
-std::string alarmOfHeldElements() {
-  std::string element = "<n";
-  for (const char name : std::string_view("abcdefgh"))
-    element += std::string(" ") + name + "='" + std::string(16, 'v') + "'";
-  return "<FireList><a id='1'>" + repeat(element + "/>", 60'000) + "</a></FireList>";
+/// Alarms whose regions hold 56 MiB, the last of them with 260,000 elements, whose names hold 12
+/// MiB of the heap: the elements themselves lie in blocks mapped by themselves. Neither is enough
+/// alone.
+std::string alarmsOfHeldRegionsAndNames() {
+  return alarmsOfHeldRegions(
+      4'800, "<a id='1'>" + repeat("<" + std::string(16, 'n') + "/>", 260'000) + "</a>");
 }
 
 // The heap gives most of what a body took back by itself, and giving back the rest walks every
@@ -57,7 +56,7 @@ std::string alarmOfHeldElements() {
 // the reading since it was last given back to have held much of the heap at once: the records or
 // the tree of one body.
 TEST_F(Memory, IsGivenBackOnceTheReadingHasHeldMuchOfTheHeap) {
-  for (const std::string& shape : {alarmsOfHeldRegions(), alarmOfHeldElements()}) {
+  for (const std::string& shape : {alarmsOfHeldRegions(), alarmsOfHeldRegionsAndNames()}) {
     SCOPED_TRACE(shape.substr(0, 40));
     const int before = trims.get();
     EXPECT_EQ(eventsOf(list(kFire), shape).size(), 1u);
@@ -118,8 +117,9 @@ TEST_F(Memory, IsGivenBackByARunningHandleThoughAnotherHasStopped) {
     EXPECT_TRUE(becomesUnknown(stopping));
   });
   running->sendBytes(
-      serverFrame(setPush(alarmOfHeldElements()) + setPush("<CapList><Cap id='1'/></CapList>")));
-  EXPECT_EQ(takeEvents(3).size(), 3u);
+      serverFrame(setPush(alarmsOfHeldRegions()) + setPush("<CapList><Cap id='1'/></CapList>")));
+  // Each alarm, the capture and the microphone.
+  EXPECT_EQ(takeEvents(7'002).size(), 7'002u);
   settle();
   reactWith({});
   EXPECT_EQ(trims.get(), before + 1);
