@@ -29,8 +29,9 @@ void describe(std::string_view name, std::string_view value, std::string& out) {
 // The elements and attributes of a tree, which are what its readers see: TinyXML's own, or those of
 // a tree that the library made. A value may hold a NUL.
 void describe(const TiXmlElement& element, std::string& out) {
-  out += "<" + element.ValueStr();
-  if (const auto* made = dynamic_cast<const PooledElement*>(&element)) {
+  const auto* made = dynamic_cast<const PooledElement*>(&element);
+  out.append("<").append(made ? made->name() : element.ValueStr());
+  if (made) {
     for (auto* attribute = made->firstAttribute(); attribute; attribute = attribute->next()) {
       describe(attribute->name(), attribute->value(), out);
     }

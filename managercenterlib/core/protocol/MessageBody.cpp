@@ -27,11 +27,6 @@ XmlScanLimits treeLimits(std::size_t most, const std::atomic<bool>* stop) {
   return {.wholeNodes = std::min(most, kMaxXmlNodes) + 1, .stop = stop};
 }
 
-// What the heap holds for the characters of a text, which take none while they fit in the text.
-std::size_t heapBytesOf(const std::string& text) {
-  return text.capacity() > std::string().capacity() ? platform::heapBytes(text.capacity() + 1) : 0;
-}
-
 // Makes the elements of a text, with their attributes, as TinyXML's parser would. No manager reads
 // the other nodes, which are left out.
 class TreeBuilder final : public XmlSink {
@@ -41,9 +36,7 @@ class TreeBuilder final : public XmlSink {
 
   // The tree owns the element from here on, and its pool the element's room.
   void open(std::string_view name, int, std::size_t) override {
-    TiXmlElement* const element = new (pool_) PooledElement(std::string(name));
-    heapBytes_ += heapBytesOf(element->ValueStr());
-    open_.push_back(open_.back()->LinkEndChild(element));
+    open_.push_back(open_.back()->LinkEndChild(PooledElement::make(pool_, name)));
   }
 
   // The scan refuses a repeated name, so the attribute is a new one. Its value is made once, in its
@@ -60,13 +53,12 @@ class TreeBuilder final : public XmlSink {
   }
 
   /// What the nodes made so far hold of the heap.
-  std::size_t heapBytes() const { return heapBytes_ + pool_.heapBytes(); }
+  std::size_t heapBytes() const { return pool_.heapBytes(); }
 
  private:
   std::vector<TiXmlNode*> open_;
   ElementPool& pool_;
   const std::atomic<bool>* const stop_;
-  std::size_t heapBytes_ = 0;
 };
 
 // Gives the tree of an element the values of another element of the same shape: the same elements,
@@ -82,11 +74,12 @@ class TreeReuser final : public XmlSink {
     if (differs_) return;
     TiXmlNode* const parent = open_.empty() ? &root_ : open_.back();
     TiXmlNode* const same = last_ ? last_->NextSibling() : parent->FirstChild();
-    if (attribute_ || !same || same->ValueStr() != name) {
+    PooledElement* const element = same ? pooled(same->ToElement()) : nullptr;
+    if (attribute_ || !element || element->name() != name) {
       differs_ = true;
       return;
     }
-    open_.push_back(static_cast<PooledElement*>(same->ToElement()));
+    open_.push_back(element);
     attribute_ = open_.back()->firstAttribute();
     last_ = nullptr;
   }

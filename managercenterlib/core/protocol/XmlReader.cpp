@@ -8,7 +8,7 @@
 namespace korvu {
 
 std::string_view XmlReader::name() const {
-  return element_ ? std::string_view(element_->ValueStr()) : std::string_view();
+  return element_ ? element_->name() : std::string_view();
 }
 
 // Names are compared by length first: a record of many fields, each looked up among many
@@ -82,9 +82,9 @@ XmlElements::Iterator& XmlElements::Iterator::operator++() {
       element = nullptr;
       break;
     }
-    const TiXmlElement* const next = node->ToElement();
-    if (next && (!name || next->ValueStr() == name)) {
-      element = pooled(next);
+    const PooledElement* const next = pooled(node->ToElement());
+    if (next && (!name || next->name() == name)) {
+      element = next;
       break;
     }
   }

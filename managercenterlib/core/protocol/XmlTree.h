@@ -78,12 +78,22 @@ class PooledAttribute {
   PooledAttribute* next_ = nullptr;
 };
 
-/// An element whose room is a pool's, and its attributes' too. TinyXML deletes each node that it
-/// holds, which for one of these frees nothing: the pool lets the room go once the tree is gone.
-/// TinyXML's own attributes are left empty.
+/// An element whose room is a pool's, and its name's and attributes' too. TinyXML deletes each node
+/// that it holds, which for one of these frees nothing: the pool lets the room go once the tree is
+/// gone. TinyXML's own name and attributes are left empty.
 class PooledElement : public TiXmlElement {
  public:
-  explicit PooledElement(const std::string& name) : TiXmlElement(name) {}
+  /// Its name stays where it is for as long as the element; TinyXML's own is left empty.
+  explicit PooledElement(std::string_view name) : TiXmlElement(std::string()), name_(name) {}
+
+  /// One whose name lies in `pool` too.
+  static PooledElement* make(ElementPool& pool, std::string_view name) {
+    char* const text = static_cast<char*>(pool.allocate(name.size()));
+    name.copy(text, name.size());
+    return new (pool) PooledElement(std::string_view(text, name.size()));
+  }
+
+  std::string_view name() const { return name_; }
 
   static void* operator new(std::size_t bytes, ElementPool& pool) { return pool.allocate(bytes); }
   static void operator delete(void*) noexcept {}
@@ -119,6 +129,7 @@ class PooledElement : public TiXmlElement {
   }
 
  private:
+  std::string_view name_;
   PooledAttribute* first_ = nullptr;
   PooledAttribute* last_ = nullptr;
 };
@@ -127,6 +138,7 @@ class PooledElement : public TiXmlElement {
 inline const PooledElement* pooled(const TiXmlElement* element) {
   return static_cast<const PooledElement*>(element);
 }
+inline PooledElement* pooled(TiXmlElement* element) { return static_cast<PooledElement*>(element); }
 
 /// A document whose elements are pooled: what buildXmlTree() makes.
 class XmlTree final : public TiXmlDocument {

@@ -264,11 +264,14 @@ TEST(Exhaustion, ATreeBeyondItsLimitIsRefusedBeforeAnyNodeIsMade) {
   EXPECT_EQ(building, scanning);
 }
 
-// The elements of a tree lie in blocks of its own, so that a tree of many elements is made and let
-// go a block at a time: what each element takes beyond that is its name and attributes.
+// The elements of a tree lie in blocks of its own, with their names and attributes, so that a tree
+// of many elements is made and let go a block at a time. Names and values are longer than a string
+// holds in itself.
 TEST(Exhaustion, ATreeTakesItsElementsInBlocks) {
   constexpr int kElements = 100'000;
-  const std::string text = xml("<a>" + repeat("<b/>", kElements) + "</a>");
+  const std::string element = "<" + std::string(40, 'b') + " c='1' d='" + std::string(40, 'd') +
+                              "' e='&lt;" + std::string(40, 'e') + "'/>";
+  const std::string text = xml("<a>" + repeat(element, kElements) + "</a>");
   const long building = allocationsIn([&] {
     XmlTree made;
     ASSERT_TRUE(buildXmlTree(made, text).isSafe());

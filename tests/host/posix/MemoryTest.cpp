@@ -37,18 +37,16 @@ std::string longList() {
          "</CapList>";
 }
 
-// Shapes whose reading holds more than 64 MiB of the heap at once, all of it in blocks that the
-// heap keeps once they are freed.
+// Shapes whose reading holds more than 64 MiB of the heap at once, as the library counts it.
 /// Alarms that carry nothing but their ids: the regions of each are a block of 12 KiB.
-std::string alarmsOfHeldRegions(int alarms = 7'000, std::string_view last = "") {
-  return "<FireList>" + repeat("<a id='1'/>", alarms) + std::string(last) + "</FireList>";
+std::string alarmsOfHeldRegions(int alarms = 7'000) {
+  return "<FireList>" + repeat("<a id='1'/>", alarms) + "</FireList>";
 }
-/// Alarms whose regions hold 56 MiB, the last of them with 260,000 elements, whose names hold 12
-/// MiB of the heap: the elements themselves lie in blocks mapped by themselves. Neither is enough
-/// alone.
-std::string alarmsOfHeldRegionsAndNames() {
-  return alarmsOfHeldRegions(
-      4'800, "<a id='1'>" + repeat("<" + std::string(16, 'n') + "/>", 260'000) + "</a>");
+/// Alarms whose regions hold 56 MiB, and behind them 300,000 elements that nothing reads, of two
+/// names by turns, whose places in the body's outline hold 16 MiB: neither is enough alone. A tree
+/// holds little of the heap, since its nodes lie in blocks mapped by themselves.
+std::string alarmsOfHeldRegionsAndPlaces() {
+  return alarmsOfHeldRegions(4'800) + repeat("<b/><c/>", 150'000);
 }
 
 // The heap gives most of what a body took back by itself, and giving back the rest walks every
@@ -56,7 +54,7 @@ std::string alarmsOfHeldRegionsAndNames() {
 // the reading since it was last given back to have held much of the heap at once: the records or
 // the tree of one body.
 TEST_F(Memory, IsGivenBackOnceTheReadingHasHeldMuchOfTheHeap) {
-  for (const std::string& shape : {alarmsOfHeldRegions(), alarmsOfHeldRegionsAndNames()}) {
+  for (const std::string& shape : {alarmsOfHeldRegions(), alarmsOfHeldRegionsAndPlaces()}) {
     SCOPED_TRACE(shape.substr(0, 40));
     const int before = trims.get();
     EXPECT_EQ(eventsOf(list(kFire), shape).size(), 1u);
