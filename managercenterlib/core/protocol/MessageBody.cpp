@@ -37,14 +37,16 @@ class TreeBuilder final : public XmlSink {
   // The tree owns the element from here on, and its pool the element's room.
   void open(std::string_view name, int, std::size_t) override {
     open_.push_back(open_.back()->LinkEndChild(PooledElement::make(pool_, name)));
+    lastAttribute_ = nullptr;
   }
 
-  // The scan refuses a repeated name, so the attribute is a new one. Its value is made once, in its
-  // place.
+  // The attributes of an element come before its children. The scan refuses a repeated name, so
+  // the attribute is a new one. Its value is made once, in its place.
   void attribute(std::string_view name, std::string_view value, bool quoted) override {
-    static_cast<PooledElement*>(open_.back())
-        ->addAttribute(pool_, name, value.size(),
-                       [&](char* out) { return attributeValue(value, quoted, out, stop_); });
+    lastAttribute_ = static_cast<PooledElement*>(open_.back())
+                         ->addAttribute(pool_, lastAttribute_, name, value.size(), [&](char* out) {
+                           return attributeValue(value, quoted, out, stop_);
+                         });
   }
 
   bool close(int, std::size_t) override {
@@ -57,6 +59,7 @@ class TreeBuilder final : public XmlSink {
 
  private:
   std::vector<TiXmlNode*> open_;
+  PooledAttribute* lastAttribute_ = nullptr;  ///< Of the element opened last.
   ElementPool& pool_;
   const std::atomic<bool>* const stop_;
 };

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -46,14 +47,15 @@ class ElementPool {
   std::size_t heapBytes_ = 0;
 };
 
-/// An attribute of a PooledElement, in the element's pool beside its name and value. TinyXML's own
-/// would take three blocks of the heap, each freed by itself, and the pages that they lay in given
-/// back only as the thread that freed them ended: a stop would wait for all of that.
+/// An attribute of a PooledElement, in one piece of the element's pool with its name and value,
+/// which follow it there. TinyXML's own would take three blocks of the heap, each freed by itself,
+/// and the pages that they lay in given back only as the thread that freed them ended: a stop would
+/// wait for all of that.
 class PooledAttribute {
  public:
-  std::string_view name() const { return name_; }
+  std::string_view name() const { return {text(), nameSize_}; }
   /// As TinyXML would hold it, decoded; a NUL follows it.
-  std::string_view value() const { return {value_, size_}; }
+  std::string_view value() const { return {text() + nameSize_, size_}; }
   const PooledAttribute* next() const { return next_; }
   PooledAttribute* next() { return next_; }
 
@@ -63,75 +65,76 @@ class PooledAttribute {
   template <class Make>
   bool remake(std::size_t most, Make make) {
     if (most >= room_) return false;
-    size_ = make(value_);
-    value_[size_] = '\0';
+    char* const value = text() + nameSize_;
+    size_ = static_cast<std::uint32_t>(make(value));
+    value[size_] = '\0';
     return true;
   }
 
  private:
   friend class PooledElement;
 
-  std::string_view name_;
-  char* value_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t room_ = 0;  ///< For the value and its NUL.
+  char* text() { return reinterpret_cast<char*>(this + 1); }
+  const char* text() const { return reinterpret_cast<const char*>(this + 1); }
+
   PooledAttribute* next_ = nullptr;
+  // A frame holds less than 4 GiB.
+  std::uint32_t nameSize_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t room_ = 0;  ///< For the value and its NUL.
 };
 
-/// An element whose room is a pool's, and its name's and attributes' too. TinyXML deletes each node
-/// that it holds, which for one of these frees nothing: the pool lets the room go once the tree is
-/// gone. TinyXML's own name and attributes are left empty.
-class PooledElement : public TiXmlElement {
+/// An element in one piece of a pool with its name, which follows it there, and its attributes in
+/// pieces of their own. TinyXML deletes each node that it holds, which for one of these frees
+/// nothing: the pool lets the room go once the tree is gone. TinyXML's own name and attributes are
+/// left empty. Each takes no more of the pool than TinyXML's element and 32 bytes beside its name.
+class PooledElement final : public TiXmlElement {
  public:
-  /// Its name stays where it is for as long as the element; TinyXML's own is left empty.
-  explicit PooledElement(std::string_view name) : TiXmlElement(std::string()), name_(name) {}
-
-  /// One whose name lies in `pool` too.
   static PooledElement* make(ElementPool& pool, std::string_view name) {
-    char* const text = static_cast<char*>(pool.allocate(name.size()));
-    name.copy(text, name.size());
-    return new (pool) PooledElement(std::string_view(text, name.size()));
+    char* const start = static_cast<char*>(pool.allocate(sizeof(PooledElement) + name.size()));
+    name.copy(start + sizeof(PooledElement), name.size());
+    return new (start) PooledElement(name.size());
   }
 
-  std::string_view name() const { return name_; }
-
-  static void* operator new(std::size_t bytes, ElementPool& pool) { return pool.allocate(bytes); }
   static void operator delete(void*) noexcept {}
-  static void operator delete(void*, ElementPool&) noexcept {}
+
+  std::string_view name() const { return {reinterpret_cast<const char*>(this + 1), nameSize_}; }
 
   const PooledAttribute* firstAttribute() const { return first_; }
   PooledAttribute* firstAttribute() { return first_; }
   /// The attribute of that name, or null.
   const PooledAttribute* attribute(std::string_view name) const {
     const PooledAttribute* found = first_;
-    while (found && found->name_ != name) found = found->next_;
+    while (found && found->name() != name) found = found->next_;
     return found;
   }
 
-  /// Adds an attribute as the last, as PooledAttribute::remake() makes its value. The name is not
-  /// looked for among the others.
+  /// Adds an attribute after `last`, the last so far, or as the first for null, and gives it. Its
+  /// value is made as PooledAttribute::remake() makes it. The name is not looked for among the
+  /// others.
   template <class Make>
-  void addAttribute(ElementPool& pool, std::string_view name, std::size_t most, Make make) {
-    // The head, the name and its NUL, and the value and its NUL, in one piece of the pool. The
-    // value has what the pool rounds up to as well, so that longer values may replace it.
-    const std::size_t before = sizeof(PooledAttribute) + name.size() + 1;
+  PooledAttribute* addAttribute(ElementPool& pool, PooledAttribute* last, std::string_view name,
+                                std::size_t most, Make make) {
+    // The value has what the pool rounds its piece up to as well, so that longer values may
+    // replace it.
+    const std::size_t before = sizeof(PooledAttribute) + name.size();
     const std::size_t room = ElementPool::roomFor(before + most + 1);
     char* const start = static_cast<char*>(pool.allocate(room));
     auto* const made = new (start) PooledAttribute;
-    char* const text = start + sizeof(PooledAttribute);
-    text[name.copy(text, name.size())] = '\0';
-    made->name_ = std::string_view(text, name.size());
-    made->value_ = start + before;
-    made->room_ = room - before;
+    name.copy(made->text(), name.size());
+    made->nameSize_ = static_cast<std::uint32_t>(name.size());
+    made->room_ = static_cast<std::uint32_t>(room - before);
     made->remake(most, make);
-    (last_ ? last_->next_ : first_) = made;
-    last_ = made;
+    (last ? last->next_ : first_) = made;
+    return made;
   }
 
  private:
-  std::string_view name_;
+  explicit PooledElement(std::size_t nameSize)
+      : TiXmlElement(std::string()), nameSize_(static_cast<std::uint32_t>(nameSize)) {}
+
   PooledAttribute* first_ = nullptr;
-  PooledAttribute* last_ = nullptr;
+  std::uint32_t nameSize_;
 };
 
 /// What lies in a tree that buildXmlTree() made: every element is a PooledElement.

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 
 #include "core/protocol/MessageBody.h"
 #include "core/protocol/XmlTree.h"
@@ -394,33 +395,42 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
   }
 }
 
-// Elements of other names may stand between two of a name, up to the node limit: the walk to the
-// next of a name looks at the stop at each one that it passes.
-TEST(Xml, AWalkToTheNextElementOfANameSeesAStopAtEachElementThatItPasses) {
-  // An element of another name that sets the stop once the walk has looked at it.
-  struct Stopping final : PooledElement {
-    explicit Stopping(std::atomic<bool>& flag) : PooledElement("x"), stop(flag) {}
+// Nodes of other kinds and names may stand between two elements of a name, up to the node limit:
+// the walk to the next of a name looks at the stop at each one that it passes.
+TEST(Xml, AWalkToTheNextElementOfANameSeesAStopAtEachNodeThatItPasses) {
+  // A node that is no element, which notes that the walk has looked at it, and may set the stop
+  // then.
+  struct Looked final : TiXmlComment {
+    Looked(bool& flag, std::atomic<bool>* stopping) : looked(flag), stop(stopping) {}
     const TiXmlElement* ToElement() const override {
-      stop = true;
-      return this;
+      looked = true;
+      if (stop) *stop = true;
+      return nullptr;
     }
     TiXmlElement* ToElement() override {
-      stop = true;
-      return this;
+      std::as_const(*this).ToElement();
+      return nullptr;
     }
-    std::atomic<bool>& stop;
+    bool& looked;
+    std::atomic<bool>* stop;
   };
   for (const bool stopping : {false, true}) {
     SCOPED_TRACE(stopping);
     std::atomic<bool> stop = false;
-    ElementPool pool;  // Outlives the elements that lie in it.
-    PooledElement list("a");
-    list.LinkEndChild(new (pool) PooledElement("t"));
-    list.LinkEndChild(stopping ? new (pool) Stopping(stop) : new (pool) PooledElement("x"));
-    list.LinkEndChild(new (pool) PooledElement("x"));
-    list.LinkEndChild(new (pool) PooledElement("t"));
+    bool first = false;
+    bool second = false;
+    XmlTree tree;
+    PooledElement& list = *PooledElement::make(tree.pool(), "a");
+    tree.LinkEndChild(&list);
+    list.LinkEndChild(PooledElement::make(tree.pool(), "t"));
+    list.LinkEndChild(new Looked(first, stopping ? &stop : nullptr));
+    list.LinkEndChild(new Looked(second, nullptr));
+    list.LinkEndChild(PooledElement::make(tree.pool(), "x"));
+    list.LinkEndChild(PooledElement::make(tree.pool(), "t"));
     stop = false;
     EXPECT_EQ(XmlReader(&list, &stop).children("t").size(), stopping ? 1u : 2u);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(second, !stopping);
   }
 }
 
