@@ -13,6 +13,10 @@ namespace {
 constexpr std::size_t kFirstBlock = std::size_t{16} << 10;
 constexpr std::size_t kLargestBlock = std::size_t{4} << 20;
 
+// The public header gives what a tree's node takes at most beside its names and values: an element
+// takes TinyXML's element, its own few bytes and the pool's rounding of the piece.
+static_assert(sizeof(PooledElement) + alignof(std::max_align_t) - 1 <= sizeof(TiXmlElement) + 32);
+
 }  // namespace
 
 void* ElementPool::allocate(std::size_t bytes) {
