@@ -67,8 +67,8 @@ class TreeBuilder final : public XmlSink {
 // Gives the tree of an element the values of another element of the same shape: the same elements,
 // with the same attribute names in the same order, which is what the tree of that element would be.
 // Children of a list are mostly of one shape, and values are most of what differs between them, so
-// that a list is read with no node made or freed after its first child. Ends the scan at the first
-// difference of shape.
+// that a list is read with no node made or freed after its first child, but where a value outgrows
+// the room of the one before. Ends the scan at the first difference of shape or of room.
 class TreeReuser final : public XmlSink {
  public:
   TreeReuser(TiXmlNode& root, const std::atomic<bool>* stop) : root_(root), stop_(stop) {}
