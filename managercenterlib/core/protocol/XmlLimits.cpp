@@ -441,35 +441,6 @@ std::size_t writeCharacter(unsigned long code, char* out) {
   return static_cast<std::size_t>(length);
 }
 
-}  // namespace
-
-void XmlSink::open(std::string_view, int, std::size_t) {}
-void XmlSink::attribute(std::string_view, std::string_view, bool) {}
-bool XmlSink::close(int, std::size_t) { return true; }
-
-std::string_view XmlScan::reason() const {
-  switch (verdict) {
-    case Verdict::kSafe:
-    case Verdict::kStopped:
-      return {};
-    case Verdict::kMalformed:
-      return "is not XML that TinyXML reads";
-    case Verdict::kUnfinished:
-      return "ends inside a character";
-    case Verdict::kTooLarge:
-      return "would make too many XML nodes";
-    case Verdict::kTooDeep:
-      return "nests elements more than 256 deep";
-    case Verdict::kTooWide:
-      return "has an element of more than 64 attributes";
-  }
-  return {};
-}
-
-XmlScan scanXml(std::string_view text, const XmlScanLimits& limits, XmlSink* sink) {
-  return Scanner(text, limits, sink).scanDocument();
-}
-
 // The value has been through a scan, so each reference in it ends in a semicolon inside it.
 std::size_t decodeAttribute(std::string_view quoted, char* out, const std::atomic<bool>* stop) {
   std::size_t made = 0;
@@ -523,10 +494,33 @@ std::size_t decodeAttribute(std::string_view quoted, char* out, const std::atomi
   return made;
 }
 
-std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop) {
-  std::string value(quoted.size(), '\0');
-  value.resize(decodeAttribute(quoted, value.data(), stop));
-  return value;
+}  // namespace
+
+void XmlSink::open(std::string_view, int, std::size_t) {}
+void XmlSink::attribute(std::string_view, std::string_view, bool) {}
+bool XmlSink::close(int, std::size_t) { return true; }
+
+std::string_view XmlScan::reason() const {
+  switch (verdict) {
+    case Verdict::kSafe:
+    case Verdict::kStopped:
+      return {};
+    case Verdict::kMalformed:
+      return "is not XML that TinyXML reads";
+    case Verdict::kUnfinished:
+      return "ends inside a character";
+    case Verdict::kTooLarge:
+      return "would make too many XML nodes";
+    case Verdict::kTooDeep:
+      return "nests elements more than 256 deep";
+    case Verdict::kTooWide:
+      return "has an element of more than 64 attributes";
+  }
+  return {};
+}
+
+XmlScan scanXml(std::string_view text, const XmlScanLimits& limits, XmlSink* sink) {
+  return Scanner(text, limits, sink).scanDocument();
 }
 
 std::size_t attributeValue(std::string_view value, bool quoted, char* out,

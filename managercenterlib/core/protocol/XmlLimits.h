@@ -60,7 +60,7 @@ class XmlSink {
   /// The start of an element, at depth 1 for a top-level one; `offset` is where its '<' stands.
   virtual void open(std::string_view name, int depth, std::size_t offset);
   /// An attribute of the element opened last, as it stands in the text: TinyXML decodes a quoted
-  /// value (see decodeAttribute) and takes an unquoted one as it is.
+  /// value (see attributeValue) and takes an unquoted one as it is.
   virtual void attribute(std::string_view name, std::string_view value, bool quoted);
   /// The end of the element opened last at `depth`; `end` is just past its last '>'. False ends
   /// the scan, which then gives kStopped.
@@ -79,17 +79,12 @@ class XmlSink {
 /// text to end at its first NUL.
 XmlScan scanXml(std::string_view text, const XmlScanLimits& limits = {}, XmlSink* sink = nullptr);
 
-/// What TinyXML makes of a quoted attribute value, given what stands between the quotes of one
-/// that a scan has passed. Once `stop` is set, it ends within a fraction of a millisecond, with as
-/// much as it has made.
-std::string decodeAttribute(std::string_view quoted, const std::atomic<bool>* stop = nullptr);
-/// The same, made at `out`, which has room for quoted.size() bytes: a decoded value is never
-/// longer, since every reference takes more bytes than the character that it makes. Gives the bytes
+/// What TinyXML makes of an attribute value that a scan has passed, given what stands between its
+/// quotes, or the value itself when it has none: a quoted one is decoded, an unquoted one taken as
+/// it is. It is made at `out`, which has room for value.size() bytes, since a decoded value is
+/// never longer: every reference takes more bytes than the character that it makes. Gives the bytes
+/// made. Once `stop` is set, it ends within a fraction of a millisecond, with as much as it has
 /// made.
-std::size_t decodeAttribute(std::string_view quoted, char* out,
-                            const std::atomic<bool>* stop = nullptr);
-/// What TinyXML makes of an attribute value that a scan has passed, quoted or not, as
-/// decodeAttribute() does.
 std::size_t attributeValue(std::string_view value, bool quoted, char* out,
                            const std::atomic<bool>* stop = nullptr);
 

@@ -369,8 +369,10 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     std::string mended, valid;
     element.read("n", mended);
     element.read("g", valid);
-    const std::size_t decoded = decodeAttribute(bad, &stop).size();
-    const std::string referred = decodeAttribute(reference, &stop);
+    std::string room(reference.size(), '\0');
+    const std::size_t decoded = attributeValue(bad, true, room.data(), &stop);
+    const std::size_t taken = attributeValue(bad, false, room.data(), &stop);
+    const std::string referred(room.data(), attributeValue(reference, true, room.data(), &stop));
     const std::size_t measured = validUtf8Length(bad, &stop);
     std::string copied(3 * bad.size(), '\0');
     copyValidUtf8(bad, copied.data(), &stop);
@@ -389,6 +391,7 @@ TEST(Xml, AStopEndsAWalkOfElementsAndTheMendingOfATextWhereTheyStand) {
     EXPECT_EQ(mended.size(), stopped ? 0 : 3 * bad.size());
     EXPECT_EQ(valid.size(), stopped ? 0 : good.size());
     expectWhole(decoded, bad.size());
+    expectWhole(taken, bad.size());
     EXPECT_EQ(referred, stopped ? "" : "A");
     expectWhole(measured, 3 * bad.size());
     expectWhole(written, 3 * bad.size());
